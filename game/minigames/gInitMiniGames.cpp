@@ -7,6 +7,7 @@
 #include "game/minigames/CAsteroidsTurret.h"
 #include "game/minigames/CMiniGameBase.h"
 #include "game/minigames/CMiniGameOverlaySet.h"
+#include "game/minigames/CMiniGame_BusinessOwnership.h"
 #include "game/minigames/CMiniGame_WorldMiniGame.h"
 #include "game/minigames/CScrapScrambleController.h"
 #include "game/minigames/CSneakySneakyController.h"
@@ -41,6 +42,7 @@ CFWorldNode* turretPointer() { return CAsteroidsTurret::m_pDPDPointer; }
 void gInitMiniGames() {
   gSetNodeFactory("CMiniGameBase", NodeFactory_CMiniGameBase);
   gSetNodeFactory("CMiniGame_WorldMiniGame", NodeFactory_CMiniGame_WorldMiniGame);
+  gSetNodeFactory("CMiniGame_BusinessOwnership", NodeFactory_CMiniGame_BusinessOwnership);
   gSetNodeFactory("CMiniGameOverlaySet", NodeFactory_CMiniGameOverlaySet);
   gSetNodeFactory("CAsteroidsTurret", NodeFactory_CAsteroidsTurret);
   gSetNodeFactory("CScrapScrambleController", NodeFactory_CScrapScrambleController);

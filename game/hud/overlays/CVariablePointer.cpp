@@ -9,8 +9,10 @@
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/hud/overlays/HudVariableSources.h"
 #include "game/minigames/CAsteroidsController.h"
+#include "game/minigames/CMiniGame_BusinessOwnership.h"
 #include "game/minigames/CScrapScrambleController.h"
 #include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CTrainStopersController.h"
 #include "game/minigames/CWakeyShakeyControllerRevolution.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CHotOrColdManager.h"
@@ -83,6 +85,7 @@ void CVariablePointer::Reset() {
   using Scrap = CScrapScrambleController;
   using Sneaky = CSneakySneakyController;
   using Asteroids = CAsteroidsController;
+  using Ownership = CMiniGame_BusinessOwnership;
 
   // Each binding: its kind, its address (null when the source is missing), where it came from.
   auto bind = [&](int32_t kind, const void* address, EVariableSource source = VARSOURCE_NONE) {
@@ -140,7 +143,7 @@ void CVariablePointer::Reset() {
     case 14: playerValue(VARKIND_INT, drive ? &drive->checkpointTimer.lap : nullptr); ints(0, 100); break;
     case 15: playerValue(VARKIND_REAL, drive ? &drive->nitroCountFloat : nullptr); reals(0.0f, 5.0f); break;
     case 18: playerValue(VARKIND_REAL, giant ? &giant->laserCharge : nullptr); reals(0.0f, 1.0f); break;
-    case 19: playerValue(VARKIND_REAL, &p.ownershipMeter[1]); reals(0.0f, p.ownershipMaximum[1]); break;
+    case 19: playerValue(VARKIND_REAL, &Ownership::ms_afMeter[1]); reals(0.0f, Ownership::ms_afMeterMaximum[1]); break;
     case 20: playerValue(VARKIND_REAL, giant ? &giant->stompTimer : nullptr); reals(0.0f, 1.0f); break;
     case 21: playerValue(VARKIND_BITWORD, mc ? &mc->flightMessageMask : nullptr); break;
     case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
@@ -150,7 +153,7 @@ void CVariablePointer::Reset() {
            VARSOURCE_HOTORCOLD);
       reals(-1.0f, 1.0f);
       break;
-    case 24: playerValue(VARKIND_REAL, &p.ownershipMeter[0]); reals(0.0f, p.ownershipMaximum[0]); break;
+    case 24: playerValue(VARKIND_REAL, &Ownership::ms_afMeter[0]); reals(0.0f, Ownership::ms_afMeterMaximum[0]); break;
     case 26: bind(VARKIND_STRINGID, &g.m_unSubtitleInfo); break;
     case 27: bind(VARKIND_COLOUR, g.m_aucSubtitleColour); break;
     case 28: playerValue(VARKIND_STRINGID, &p.giantStringId); break;
@@ -186,9 +189,9 @@ void CVariablePointer::Reset() {
     }
     case 56: levelCount(PICKUPTYPE_TOKEN); break;
     case 62: bind(VARKIND_REAL, &s.laserFilterAngle); reals(0.0f, 6.2831854820251465f); break;
-    case 63: bind(VARKIND_REAL, &s.trainState); reals(0.0f, 1.0f); break;
-    case 64: bind(VARKIND_STRINGID, &s.trainCountdownCRC); break;
-    case 65: bind(VARKIND_STRINGID, &s.ownershipInfoStringCRC); break;
+    case 63: bind(VARKIND_REAL, &CTrainStopersController::ms_fTrainState); reals(0.0f, 1.0f); break;
+    case 64: bind(VARKIND_STRINGID, &CTrainStopersController::ms_un32CountdownCRC); break;
+    case 65: bind(VARKIND_STRINGID, &Ownership::ms_unInfoStringCRC); break;
     case 68: playerValue(VARKIND_REAL, giant ? &giant->growlCharge : nullptr); reals(0.0f, 3.0f); break;
     case 69: bind(VARKIND_REAL, &CPropPowerGenerator::ms_fPowerGenerated); reals(0.0f, 1.0f); break;
     case 71: case 72: {

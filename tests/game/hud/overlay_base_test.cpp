@@ -3,6 +3,9 @@
 // smoothing rate that would read past the power table.
 #include <cmath>
 
+#include "game/hud/overlays/CVariablePointer.h"
+#include "game/minigames/CMiniGame_BusinessOwnership.h"
+#include "game/minigames/CTrainStopersController.h"
 #include "game/props/CPropPowerGenerator.h"
 #include "tests/game/hud/hud_fixture.h"
 
@@ -77,6 +80,41 @@ TEST_F(OverlayBaseTest, ThePowerBarShowsTheGeneratorsSharedFraction) {
   });
   EXPECT_FLOAT_EQ(o->m_xDisplay.f, 0.25f);
   CPropPowerGenerator::ms_fPowerGenerated = 0.0f;
+}
+
+// The games played inside a level: the train's place and countdown text, the sign's tug, seconds left and
+// info text, each read live from its game with the game's own upper limit.
+TEST_F(OverlayBaseTest, TheMinigamesInsideALevelShowTheirOwnValues) {
+  using Ownership = CMiniGame_BusinessOwnership;
+  CTrainStopersController::ms_fTrainState = 0.25f;
+  CTrainStopersController::ms_un32CountdownCRC = 0x1234u;
+  Ownership::ms_afMeter[0] = 40.0f;
+  Ownership::ms_afMeter[1] = 12.0f;
+  Ownership::ms_unInfoStringCRC = 0x5678u;
+  struct Case {
+    EQMVGameVariable variable;
+    float real;
+    uint32_t text;
+    float upper;
+  };
+  for (const Case c : {Case{63, 0.25f, 0, 1.0f}, Case{24, 40.0f, 0, BUSINESSOWNERSHIP_TUG_FULL},
+                       Case{19, 12.0f, 0, BUSINESSOWNERSHIP_SECONDS}, Case{64, 0.0f, 0x1234u, 0.0f},
+                       Case{65, 0.0f, 0x5678u, 0.0f}}) {
+    SCOPED_TRACE(c.variable);
+    CVariablePointer v;
+    v.m_eVariable = c.variable;
+    v.Reset();
+    if (c.text) {
+      EXPECT_EQ(v.ReturnVarAsCRC(), c.text);
+    } else {
+      EXPECT_FLOAT_EQ(v.ReturnVarAsFloat(), c.real);
+      EXPECT_FLOAT_EQ(v.LimitAsFloat(v.m_xUpper), c.upper);
+    }
+  }
+  CTrainStopersController::ms_fTrainState = 0.0f;
+  CTrainStopersController::ms_un32CountdownCRC = 0;
+  Ownership::ms_afMeter[0] = Ownership::ms_afMeter[1] = 0.0f;
+  Ownership::ms_unInfoStringCRC = 0;
 }
 
 TEST_F(OverlayBaseTest, AnAngleTakesTheShortWayThroughPi) {
