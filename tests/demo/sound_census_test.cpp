@@ -1,10 +1,11 @@
 // The sound-name census: every sound file the game's code names ("s_….wav",
-// "mu_….wav" in its sources) and every one the disc's world scripts name is an
-// entry of a package on the built disc (a sample, or a stream of a stream
-// package); and the first story level is heard: its music plays from its
+// "mu_….wav" in its sources) and every one the disc's world scripts and the
+// actors' animation events name is an entry of a package on the built disc (a
+// sample, or a stream of a stream package); and the first story level is heard: its music plays from its
 // first second, over its whole run, and the player's footsteps and its
 // landing after a jump rise loud above the music at their frames; in the
-// pickup level each Z taken is heard, a rising run of tones.
+// pickup level each Z taken is heard, a rising run of tones, and each punch
+// of the player, by its clip's sound event at full reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ TEST(SoundCensus, EverySoundTheCodeAndTheWorldsNameIsOnTheDisc) {
     namesIn(source / folder, {".cpp", ".h"}, wanted);
   const size_t inCode = wanted.size();
   namesIn(source / "data/demo/packages/world", {".txt"}, wanted);
+  namesIn(source / "data/demo/generated", {".events"}, wanted);  // the clips' sound events name theirs
   EXPECT_GT(inCode, 150u) << "the census reads the game's code";
 
   std::set<std::string> onDisc;
@@ -148,4 +150,26 @@ TEST(SoundCensus, EachZTakenInThePickupLevelIsHeard) {
   EXPECT_GE(loud, size_t(3 * taken));
   EXPECT_GE(sound.crossings(first), 70);
   EXPECT_LE(sound.crossings(first), 150);
+}
+
+TEST(SoundCensus, EachPunchIsHeardAtItsClipsSoundEvent) {
+  demotest::DemoRun game("punch_sounds");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(400, "tests/demo/punch_sounds_input.txt", "level=pickuplevel --capture-every 1000"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  size_t attacks = 0;
+  for (size_t at = log.find("\"Attack\""); at != std::string::npos; at = log.find("\"Attack\"", at + 1)) ++attacks;
+  ASSERT_EQ(attacks, 2u) << log;
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  // The level has no music. B at 240 and 320 starts the punches; each clip's event a tenth of a second in plays
+  // "s_ql_punch.wav" at the player, heard 80 windows after the press (the sound runs 66 ahead of the captures).
+  ASSERT_GT(sound.peaks.size(), 420u);
+  for (size_t w = 0; w < 420; ++w) {
+    const bool punch = (w >= 320 && w < 323) || (w >= 400 && w < 403);
+    const bool quiet = w < 318 || (w > 330 && w < 398);
+    if (punch) EXPECT_GT(sound.peaks[w], 7000) << "window " << w;
+    if (quiet) EXPECT_EQ(sound.peaks[w], 0) << "window " << w;
+  }
 }

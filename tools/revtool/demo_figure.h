@@ -12,6 +12,7 @@ enum class FigureClips {
   winch,  // "winchflat" and "winchend"
   shop,   // the shop's: "jumblesuck" (pulling the prize machine's lever), the reactions "scared", "shock" and
           // "happy" to a picture, and "dance" to a track
+  punch,  // the player's two punches, played in turn: "punchright", then "punchleft"
 };
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
