@@ -44,6 +44,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
     ${TESS_DEMO_GENERATED}/door.gltf ${TESS_DEMO_GENERATED}/marker.gltf ${TESS_DEMO_GENERATED}/camactor.gltf ${TESS_DEMO_GENERATED}/farwall.gltf
     ${TESS_DEMO_GENERATED}/jumble.gltf ${TESS_DEMO_GENERATED}/shopfigure.gltf ${TESS_DEMO_GENERATED}/talkfigure.gltf
+    ${TESS_DEMO_GENERATED}/playerfigure.gltf
     ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
     ${TESS_DEMO_GENERATED}/turret.gltf ${TESS_DEMO_GENERATED}/turretwreck.gltf
     ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf

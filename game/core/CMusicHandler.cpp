@@ -78,12 +78,19 @@ void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t fl
   m_ancExcitementFlags[1] = flag2;
   m_fExcitementMinimum = std::min(values[kLevelA], values[kLevelB]);
   m_fExcitementMaximum = std::max(values[kLevelA], values[kLevelB]);
+  // No value names the rise rate or the start threshold: the music starts above the level it calms below, and
+  // an enemy near crosses the whole range in the rise fade's time (in a second when that is 0).
+  m_fExcitementStartThreshold = values[kCalmLevel];
+  const float range = m_fExcitementMaximum - m_fExcitementMinimum;
+  m_fExcitementRiseRate = values[kRiseFade] > 0.0f ? range / values[kRiseFade] : range;
 }
 
 void CMusicHandler::EnableExcitement(int on, int immediately) {
   m_boExcitement = on;
   m_boExcitementImmediate = immediately;
   ++m_nExcitementCalls;
+  // On, the calm music listens for a rise (state 1, or 2 while excited); off is the quiet state 0.
+  m_nExcitementState = on ? (m_boExcited ? kStateExcited : kStateCalm) : kStateOff;
   if (!on && m_boExcited) {
     m_boExcited = 0;
     mixTo(m_afPlainVolume, immediately ? 0.0f : m_afExcitement[kFallFade]);
@@ -95,6 +102,7 @@ void CMusicHandler::StartExcitement() {
   m_fCalmFor = 0.0f;
   if (m_boExcited) return;
   m_boExcited = 1;
+  if (m_boExcitement) m_nExcitementState = kStateExcited;
   mixTo(m_afExcitedVolume, m_boExcitementImmediate ? 0.0f : m_afExcitement[kRiseFade]);
 }
 
@@ -111,6 +119,7 @@ void CMusicHandler::UpdateExcitment(float seconds) {
   if (m_fCalmFor < m_afExcitement[kCalmDelay]) return;
   m_boExcited = 0;
   m_fCalmFor = 0.0f;
+  if (m_boExcitement) m_nExcitementState = kStateCalm;
   mixTo(m_afPlainVolume, m_afExcitement[kFallFade]);
 }
 

@@ -12,6 +12,8 @@ class CMusicHandler {
   static constexpr const char* kMusicGroup = "music";
   /// The stream package a level's music may leave open.
   static constexpr const char* kMusicPackage = "m_music";
+  /// Excitement states: off (quiet), calm music that a rise can excite, excited music.
+  static constexpr int32_t kStateOff = 0, kStateCalm = 1, kStateExcited = 2;
 
   /// The game's start: the group "music" is made at once, so that the options' music volume reaches it before
   /// any track plays.
@@ -39,7 +41,8 @@ class CMusicHandler {
   /// Excitement on or off (`immediately`: without the fade); off brings excited music back to the plain volumes.
   void EnableExcitement(int on, int immediately);
   /// The excitement values of the next sector: eleven floats (calm level, decay, rise fade, fall fade, calm delay,
-  /// the level range's two ends, then four of the idle music) and two flags. The smaller end is the minimum.
+  /// the level range's two ends, then four of the idle music) and two flags. The smaller end is the minimum; the
+  /// calm level is the start threshold, and the level rises across its range in the rise fade's time.
   void SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2);
   /// Moves the music's excitement on by `seconds`: while the excited music plays its level decays; once it has
   /// stayed below the calm level for the calm delay the sub-streams fade back to the plain volumes.

@@ -12,9 +12,10 @@ struct TOverlayClip {
   EQMVOverlayAnimID id;
   const char* name;
 };
-// The clips the overlay ids play. The giant form's: its punches standing (81 to 83) and moving (84 to 86), its
-// laser moving (35) and standing (36) and its bump (26).
+// The clips the overlay ids play. The player's two punches on foot, played in turn (5 and 6); the giant form's:
+// its punches standing (81 to 83) and moving (84 to 86), its laser moving (35) and standing (36) and its bump (26).
 constexpr TOverlayClip kOverlayClips[] = {
+    {5, "punchright"},    {6, "punchleft"},
     {11, "sprint"},       {12, "jump"},     {13, "jump"},     {14, "jump"},           {15, "fall"},
     {17, "buttbouncefall"}, {18, "buttbounceland"}, {24, "winchflat"}, {25, "winchend"}, {26, "bump"},
     {35, "runlaser"},     {36, "laser"},    {37, "spinattack"}, {38, "spinattack"},   {73, "leverplatform"},

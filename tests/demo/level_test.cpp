@@ -2,7 +2,7 @@
 // start camera made the viewport's by a script action, the figure as a prop,
 // a crate with an outline and a ghost of the figure as prop bases, a box
 // dropped in a simulation, and no node of the demo's own classes. It loads and
-// runs without an error.
+// runs without an error, every record of its script read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,10 +21,12 @@ TEST(DemoLevel, TheLevelLoadsAndRunsWithoutAnError) {
   ASSERT_EQ(demo.run(kRest + 1, "tests/demo/demo_input.txt", "world=demolevel --capture-every 1000"), 0)
       << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 52 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 54 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // Every record of the script is read: the sectors' node counts cover them all.
+  EXPECT_EQ(log.find("outside any block"), std::string::npos) << log;
   // The game-state watches each echo once: the screen clear of the fade, and free mode.
   for (const char* echo : {"Demo echo: screen clear (frame ", "Demo echo: free mode (frame "}) {
     const size_t at = log.find(echo);

@@ -1,10 +1,13 @@
 // The sound-name census: every sound file the game's code names ("s_….wav",
-// "mu_….wav" in its sources) and every one the disc's world scripts name is an
-// entry of a package on the built disc (a sample, or a stream of a stream
-// package); and the first story level is heard: its music plays from its
-// first second, over its whole run, and the player's footsteps and its
-// landing after a jump rise loud above the music at their frames; in the
-// pickup level each Z taken is heard, a rising run of tones.
+// "mu_….wav" in its sources) and every one the disc's world scripts and the
+// actors' animation events name is an entry of a package on the built disc (a
+// sample, or a stream of a stream package); and the first story level is
+// heard: its music plays from its first second, over its whole run, and the
+// player's footsteps, its landing after a jump and the Z it takes near the
+// start rise loud above the music at their frames; in the pickup level each Z
+// taken is heard, a rising run of tones, and each punch of the player, by its
+// clip's sound event at full reach; the front end's selection and going back
+// are heard over its music.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +62,7 @@ TEST(SoundCensus, EverySoundTheCodeAndTheWorldsNameIsOnTheDisc) {
     namesIn(source / folder, {".cpp", ".h"}, wanted);
   const size_t inCode = wanted.size();
   namesIn(source / "data/demo/packages/world", {".txt"}, wanted);
+  namesIn(source / "data/demo/generated", {".events"}, wanted);  // the clips' sound events name theirs
   EXPECT_GT(inCode, 150u) << "the census reads the game's code";
 
   std::set<std::string> onDisc;
@@ -98,7 +102,7 @@ TEST(SoundCensus, TheFirstStoryLevelsMusicPlaysFromItsFirstSecond) {
   for (size_t w = first + 60; w < sound.peaks.size() - 2; ++w) EXPECT_GT(sound.peaks[w], 500) << "window " << w;
 }
 
-TEST(SoundCensus, TheFirstStoryLevelsFootstepsAndLandingAreHeardAtTheirFrames) {
+TEST(SoundCensus, TheFirstStoryLevelsFootstepsLandingAndPickupAreHeardAtTheirFrames) {
   demotest::DemoRun game("level_sounds");
   game.gameBoot = true;
   ASSERT_EQ(game.run(460, "tests/demo/level_sounds_input.txt", "--capture-every 1000"), 0) << game.text("log.txt");
@@ -124,6 +128,14 @@ TEST(SoundCensus, TheFirstStoryLevelsFootstepsAndLandingAreHeardAtTheirFrames) {
   }
   // Between them only the music: the stretch while the player stands and jumps.
   for (size_t w = 375; w < 468; ++w) EXPECT_LT(sound.peaks[w], 12000) << "window " << w;
+  // The Z near the start, taken as the player sets off (capture 240): the first of its run of tones, 988 Hz
+  // (79 zero crossings in 40 ms), loud before the first footstep's noise.
+  const size_t taken = log.find("ProcessPickup: type 1 amount 1 taken");
+  ASSERT_NE(taken, std::string::npos) << log;
+  EXPECT_EQ(log.find("ProcessPickup:", taken + 1), std::string::npos) << log;
+  EXPECT_GT(sound.peaks[306], 20000);
+  EXPECT_GE(sound.crossings(306), 70);
+  EXPECT_LE(sound.crossings(306), 100);
 }
 
 TEST(SoundCensus, EachZTakenInThePickupLevelIsHeard) {
@@ -148,4 +160,57 @@ TEST(SoundCensus, EachZTakenInThePickupLevelIsHeard) {
   EXPECT_GE(loud, size_t(3 * taken));
   EXPECT_GE(sound.crossings(first), 70);
   EXPECT_LE(sound.crossings(first), 150);
+}
+
+TEST(SoundCensus, EachPunchIsHeardAtItsClipsSoundEvent) {
+  demotest::DemoRun game("punch_sounds");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(400, "tests/demo/punch_sounds_input.txt", "level=pickuplevel --capture-every 1000"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  size_t attacks = 0;
+  for (size_t at = log.find("\"Attack\""); at != std::string::npos; at = log.find("\"Attack\"", at + 1)) ++attacks;
+  ASSERT_EQ(attacks, 2u) << log;
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  // The level has no music. B at 240 and 320 starts the punches; each clip's event a tenth of a second in plays
+  // "s_ql_punch.wav" at the player, heard 80 windows after the press (the sound runs 66 ahead of the captures).
+  ASSERT_GT(sound.peaks.size(), 420u);
+  for (size_t w = 0; w < 420; ++w) {
+    const bool punch = (w >= 320 && w < 323) || (w >= 400 && w < 403);
+    const bool quiet = w < 318 || (w > 330 && w < 398);
+    if (punch) {
+      EXPECT_GT(sound.peaks[w], 7000) << "window " << w;
+    } else if (quiet) {
+      EXPECT_EQ(sound.peaks[w], 0) << "window " << w;
+    }
+  }
+}
+
+TEST(SoundCensus, TheFrontEndsSelectionAndGoingBackAreHeardOverItsMusic) {
+  demotest::DemoRun game("menu_sounds");
+  game.gameBoot = true;
+  game.frontEnd = true;
+  ASSERT_EQ(game.run(792, "tests/demo/frontend_input.txt", "--capture-every 1000"), 0) << game.text("log.txt");
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  // The sound runs 67 windows ahead of the captures here. A at 362 opens "More Levels Bubble"'s sub-menu (its
+  // select and its burst), B at 502 goes back: each near full scale on both channels. The ring's turns (LEFT
+  // at 322, RIGHT at 632 and 677) make no sound, and the music, loud as it is, stays below two thirds of that.
+  ASSERT_GT(sound.peaks.size(), 780u);
+  const struct {
+    const char* what;
+    size_t window;
+  } heard[] = {{"the select and burst of A at 362", 429}, {"the going back of B at 502", 569}};
+  for (const auto& h : heard) {
+    int peak = 0;
+    for (size_t w = h.window - 1; w <= h.window + 1; ++w) peak = std::max(peak, sound.peaks[w]);
+    EXPECT_GT(peak, 55000) << h.what;
+  }
+  for (size_t w = 300; w < 780; ++w)
+    if (w < 427 || (w > 432 && w < 567) || w > 573) {
+      EXPECT_LT(sound.peaks[w], 40000) << "window " << w;
+    }
+  // The menu's music plays under it all, from the ring's rise on.
+  for (size_t w = 300; w < 780; ++w) EXPECT_GT(sound.peaks[w], 10000) << "window " << w;
 }

@@ -77,3 +77,44 @@ TEST(MusicExcitement, ExcitementOffCalmsTheMusicAndTheRangeMayBeGivenEitherWay) 
   EXPECT_FLOAT_EQ(m.m_fExcitementMinimum, 0.0f);
   EXPECT_FLOAT_EQ(m.m_fExcitementMaximum, 100.0f);
 }
+
+TEST(MusicExcitement, ASectorsValuesSetTheRiseRateAndThresholdThatAnEnemyNearExcitesTheMusicBy) {
+  // A level's sector at the class's defaults: calm level 50, decay 1 a second, rise and fall fades 2 s, calm
+  // delay 10 s, range 100 to 0; its excited volumes all up, its plain ones with the danger sub-stream down.
+  constexpr float kLevel[11] = {50.0f, 1.0f, 2.0f, 2.0f, 10.0f, 100.0f, 0.0f, 60.0f, 10.0f, 2.0f, 2.0f};
+  CMusicHandler m;
+  m.InitStreamVolumes(1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.8f, 0.6f, 0.0f);
+  for (int k = 0; k < 4; ++k) m.m_afStreamVolume[k] = m.m_afPlainVolume[k];
+  m.SetNextExcitementValues(kLevel, 0, 0);
+  EXPECT_FLOAT_EQ(m.m_fExcitementStartThreshold, 50.0f);
+  EXPECT_FLOAT_EQ(m.m_fExcitementRiseRate, 50.0f);  // the range of 100 in the rise fade's 2 s
+  m.RaiseExcitement(1.0f);
+  EXPECT_FLOAT_EQ(m.m_fExcitementLevel, 0.0f) << "excitement off: the quiet state";
+  m.EnableExcitement(1, 0);
+  EXPECT_EQ(m.m_nExcitementState, CMusicHandler::kStateCalm);
+
+  // An enemy near, frame by frame: below the threshold for a second the music stays calm, then it is excited.
+  for (int frame = 0; frame < 59; ++frame) m.RaiseExcitement(1.0f / 60.0f);
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(m.m_afStreamVolume[k], m.m_afPlainVolume[k]) << "calm, " << k;
+  for (int frame = 0; frame < 2; ++frame) m.RaiseExcitement(1.0f / 60.0f);
+  EXPECT_EQ(m.m_nExcitementState, CMusicHandler::kStateExcited);
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(m.m_afStreamVolume[k], 1.0f) << "excited, " << k;
+  for (int frame = 0; frame < 120; ++frame) m.RaiseExcitement(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(m.m_fExcitementLevel, 100.0f);
+
+  // The enemy gone: 50 s of decay to the calm level, 10 s below it, and the plain volumes come back.
+  for (int second = 0; second < 59; ++second) m.UpdateExcitment(1.0f);
+  EXPECT_EQ(m.m_nExcitementState, CMusicHandler::kStateExcited);
+  m.UpdateExcitment(2.0f);
+  EXPECT_EQ(m.m_nExcitementState, CMusicHandler::kStateCalm);
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(m.m_afStreamVolume[k], m.m_afPlainVolume[k]) << "calmed, " << k;
+
+  // A rise fade of 0 crosses the range in a second; excitement off is quiet again.
+  float sudden[11];
+  for (int i = 0; i < 11; ++i) sudden[i] = kLevel[i];
+  sudden[2] = 0.0f;
+  m.SetNextExcitementValues(sudden, 0, 0);
+  EXPECT_FLOAT_EQ(m.m_fExcitementRiseRate, 100.0f);
+  m.EnableExcitement(0, 0);
+  EXPECT_EQ(m.m_nExcitementState, CMusicHandler::kStateOff);
+}

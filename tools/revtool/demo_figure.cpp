@@ -213,6 +213,24 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
       animations += "," + animationGltf(buf, acc, name, aTime, *channels);
   }
 
+  if (extra == FigureClips::punch) {
+    // Half a second each: the arm thrown straight ahead, held at full reach a tenth of a second in, and drawn
+    // back, the spine turning into the blow.
+    const std::vector<float> half = {0.0f, 0.1f, 0.2f, 0.35f, 0.5f};
+    const int aHalf = acc.add(buf.floats(half), half.size() * 4, kFloat, int(half.size()), "SCALAR",
+                              ",\"min\":[0],\"max\":[0.5]");
+    const std::vector<AnimChannel> right = {
+        {6, "rotation", rotations({0, -90, -95, -60, 0}, 1, 0, 0)},
+        {3, "rotation", rotations({0, 15, 15, 8, 0}, 0, 1, 0)},
+    };
+    const std::vector<AnimChannel> left = {
+        {5, "rotation", rotations({0, -90, -95, -60, 0}, 1, 0, 0)},
+        {3, "rotation", rotations({0, -15, -15, -8, 0}, 0, 1, 0)},
+    };
+    animations += "," + animationGltf(buf, acc, "punchright", aHalf, right);
+    animations += "," + animationGltf(buf, acc, "punchleft", aHalf, left);
+  }
+
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
   for (int j = 0; j < kJointCount; ++j) {
     const Joint& J = sized[j];

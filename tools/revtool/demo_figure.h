@@ -14,6 +14,7 @@ enum class FigureClips {
           // "happy" to a picture, and "dance" to a track
   talk,   // no "grow": a dark mouth on the head's face, which the one morph target opens (the speech sets its
           // weight), the body white
+  punch,  // the player's two punches, played in turn: "punchright", then "punchleft"
 };
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound

@@ -407,6 +407,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/armfigure.gltf";
     return false;
   }
+  // The demo level's figure, the player's: with its two punches.
+  const std::string playerFigure = demoFigureGltf(1, false, FigureClips::punch);
+  if (!tools::writeFile(dir + "/playerfigure.gltf", std::vector<uint8_t>(playerFigure.begin(), playerFigure.end()))) {
+    *error = "cannot write " + dir + "/playerfigure.gltf";
+    return false;
+  }
   // The giant level's people: the figure at a third of its size beside the giant.
   const std::string person = demoFigureGltf(1, false, FigureClips::none, 0.35f);
   if (!tools::writeFile(dir + "/person.gltf", std::vector<uint8_t>(person.begin(), person.end()))) {
