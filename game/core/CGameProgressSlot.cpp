@@ -119,7 +119,7 @@ bool CGameProgress::SlotOfThisVersion(const CGameSaveSlot* slot) {
   return getInt(slot, kValid) == 1 && (format == kFormatNumber || format == kOlderFormatNumber);
 }
 
-bool CGameProgress::SlotWorldsOnDisc(const CGameSaveSlot* slot) {
+bool CGameProgress::SlotWorldsOnDisc(const CGameSaveSlot* slot, bool report) {
   if (!SlotOfThisVersion(slot)) return true;  // the read refuses it, saying why
   const struct {
     uint32_t offset;
@@ -133,7 +133,7 @@ bool CGameProgress::SlotWorldsOnDisc(const CGameSaveSlot* slot) {
     char package[kNameSize + 8];
     std::snprintf(package, sizeof package, "%s_fetm", text);
     if (bkPackageFileLength(nullptr, package, 1) > 0) continue;
-    bkPrintf("CGameProgress: ERROR - save slot's %s \"%s\" is not on the disc, not loaded\n", n.what, text);
+    if (report) bkPrintf("CGameProgress: ERROR - save slot's %s \"%s\" is not on the disc, not loaded\n", n.what, text);
     return false;
   }
   return true;
