@@ -286,8 +286,9 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
   CFEntityClass* instance = frGetEntityClass(bkStringLwrCRC(name, 0), mode == 1);
   if (!instance) {
     ++errors;
-    char node[96] = "";
+    char node[128] = "";
     if (nodeName) std::snprintf(node, sizeof node, ": node \"%s\" goes without it", nodeName);
+    else if (sectorName) std::snprintf(node, sizeof node, ": sector \"%s\" goes without it, its nodes kept", sectorName);
     bkPrintf("CFWorldFileParser: ERROR - world script of \"%s\" (line %d): unknown entity class \"%s\" refused%s\n",
              scriptName ? scriptName : "", nameLine, name, node);
     for (int32_t i = 0; i < count && !failed; ++i) fSkipNextToken();

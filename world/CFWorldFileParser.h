@@ -78,6 +78,7 @@ class CFWorldFileParser {
   // The script and the node being read, named in the log line of an unknown class; set by the world's reader.
   const char* scriptName = nullptr;
   const char* nodeName = nullptr;
+  const char* sectorName = nullptr;  // the sector whose own record is read
 
  private:
   /// Marks the parser failed by a token that is not what; the first such token is held.

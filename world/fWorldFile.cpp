@@ -302,7 +302,9 @@ void CFMode_World::ParseSectorBlock() {
   }
   char name[64];
   fGetNextToken(name, sizeof name);
+  sectorName = name;
   CFEntityClass* entityClass = fGetNextEntityClass(1);
+  sectorName = nullptr;
   char className[64];
   fGetNextToken(className, sizeof className);
   if (state == FWORLDSTATE_PARSEFAILED || fFailed()) {

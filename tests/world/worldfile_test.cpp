@@ -209,6 +209,7 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   tools::WorldBlock block;
   block.sectorCount = 1;
   tools::WorldSectorBlock global = sector("World");
+  global.entityClass.name = "Sectr";  // the sector's own class mangled: its nodes stay, and the line says so
   global.nodes.push_back(plainNode("Lamp"));
   global.nodes.back().entityClass.name = "Talyy";
   global.nodes.back().children.push_back(plainNode("Wick"));
@@ -236,6 +237,8 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   };
   const std::string head = "CFWorldFileParser: ERROR - world script of \"Demo\" (line ";
   std::string expected = head + lineOf("Stray") + "): unknown entity class \"Stray\" refused\n";
+  expected += head + lineOf("Sectr") +
+              "): unknown entity class \"Sectr\" refused: sector \"World\" goes without it, its nodes kept\n";
   for (const char* node : {"Lamp", "Wick"})
     expected += head + lineOf("Talyy") + "): unknown entity class \"Talyy\" refused: node \"" + node +
                 "\" goes without it\n";
@@ -244,7 +247,7 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   LogCapture log;
   ASSERT_EQ(parse(bytes), 1);
   EXPECT_EQ(log.Text(), expected);
-  EXPECT_EQ(world->errors, 4);
+  EXPECT_EQ(world->errors, 5);
   EXPECT_EQ(world->parsedNodes, 4);
 }
 
