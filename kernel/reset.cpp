@@ -114,6 +114,7 @@ int bResetCheck(int request) {
 
   // Which reset, if any.
   int kind = resetPending;
+  const bool pressedNow = kind == 0;
   if (!kind) {
     kind = request;
     if (request) resetDiskIdent = -1;
@@ -136,7 +137,11 @@ int bResetCheck(int request) {
   }
   resetPending = kind;
   askVideoToStop();
-  if (saveRunning()) return 0;
+  if (saveRunning()) {
+    // Carried out once the save's write has ended, so that the file it writes is left whole.
+    if (pressedNow) bkPrintf("bResetCheck: a save is being written: the reset waits for its end\n");
+    return 0;
+  }
 
   // Is the disc in the drive still the game's?
   if (resetDiskIdent == -1) {

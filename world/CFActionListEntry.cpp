@@ -133,7 +133,7 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
     } else {
       entry->interval.seconds = static_cast<float>(interval) * 0.001f;
     }
-    entry->repeatCount = static_cast<uint16_t>(fGetNextInt());
+    entry->repeatCount = fGetNextIntOf<uint16_t>();
     if (fGetNextInt() & 1) entry->flags |= FACTION_FOREVER;
     if (fGetNextInt() & 1) entry->flags |= FACTION_BLOCKING;
     if (version < 123) fGetNextInt();

@@ -167,6 +167,18 @@ int32_t CFWorldFileParser::fGetNextInt() {
   return static_cast<int32_t>(v);
 }
 
+int32_t CFWorldFileParser::fGetNextIntIn(int32_t lo, int32_t hi) {
+  const bool failedBefore = failed != 0;
+  const int32_t v = fGetNextInt();
+  if (failed && !failedBefore) return 0;  // not a number at all: said as such
+  if (v >= lo && v <= hi) return v;
+  char token[16], what[48];
+  const int length = std::snprintf(token, sizeof token, "%d", v);
+  std::snprintf(what, sizeof what, "a whole number of %d to %d", lo, hi);
+  refuseNumber(token, static_cast<size_t>(length), what);
+  return 0;
+}
+
 uint32_t CFWorldFileParser::fGetNextHex8(int reverse) {
   uint32_t v = 0;
   if (binary) {
@@ -274,8 +286,9 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
   CFEntityClass* instance = frGetEntityClass(bkStringLwrCRC(name, 0), mode == 1);
   if (!instance) {
     ++errors;
-    char node[96] = "";
+    char node[128] = "";
     if (nodeName) std::snprintf(node, sizeof node, ": node \"%s\" goes without it", nodeName);
+    else if (sectorName) std::snprintf(node, sizeof node, ": sector \"%s\" goes without it, its nodes kept", sectorName);
     bkPrintf("CFWorldFileParser: ERROR - world script of \"%s\" (line %d): unknown entity class \"%s\" refused%s\n",
              scriptName ? scriptName : "", nameLine, name, node);
     for (int32_t i = 0; i < count && !failed; ++i) fSkipNextToken();

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 class CFMode_World;
 class CFEntityClass;
@@ -36,6 +37,13 @@ class CFWorldFileParser {
   // finite, a hex word not "0x" and eight digits) reads 0, marks the parser failed and is held as its fault.
   /// Binary: tags 0-4; any other value gives 0 and stays. Text: a decimal whole number of 32 bits.
   int32_t fGetNextInt();
+  /// A whole number of a field narrower than 32 bits: one outside lo to hi is refused as a number that is not one.
+  int32_t fGetNextIntIn(int32_t lo, int32_t hi);
+  /// A whole number of a field of the integer type T, refused outside T's range.
+  template <class T>
+  T fGetNextIntOf() {
+    return static_cast<T>(fGetNextIntIn(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+  }
   /// "0x" and eight digits (binary: tag 5); reverse non-zero reverses the word's bit order.
   uint32_t fGetNextHex8(int reverse);
   /// Binary: tag 6; any other value gives 0.0 and stays. Text: a finite number, or with finite false any number
@@ -70,6 +78,7 @@ class CFWorldFileParser {
   // The script and the node being read, named in the log line of an unknown class; set by the world's reader.
   const char* scriptName = nullptr;
   const char* nodeName = nullptr;
+  const char* sectorName = nullptr;  // the sector whose own record is read
 
  private:
   /// Marks the parser failed by a token that is not what; the first such token is held.

@@ -156,7 +156,7 @@ void CFWorldNodePortal::ParseNode(CFMode_World* world) {
   if (fadeDistance > 0.0f) portalFlags |= FPORTAL_FILLQUAD;
   UpdateWorldCorners();
   if (portalFlags & FPORTAL_FILLQUAD) {
-    for (uint8_t& c : fillColour) c = static_cast<uint8_t>(p->fGetNextInt());
+    for (uint8_t& c : fillColour) c = p->fGetNextIntOf<uint8_t>();
     if (!(portalFlags & FPORTAL_CUTOFF)) {
       portalFlags |= FPORTAL_CUTOFF;
       closeDistance = fadeDistance;

@@ -84,15 +84,15 @@ bool CFWorldNodeRoom::RequiresSector(const CFWorldSector* s) const {
 void CFWorldNodeRoom::ParseNode(CFMode_World* world) {
   CFWorldNodeAdvanced::ParseNode(world);
   CFWorldFileParser* p = world;
-  for (uint8_t& c : ambientColour) c = static_cast<uint8_t>(p->fGetNextInt());
+  for (uint8_t& c : ambientColour) c = p->fGetNextIntOf<uint8_t>();
   if (p->fGetNextInt() & 1) roomFlags |= FROOM_AMBIENTSET;
   if (p->fGetNextInt() & 1) roomFlags |= FROOM_FOGON;
-  for (uint8_t& c : fogColour) c = static_cast<uint8_t>(p->fGetNextInt());
+  for (uint8_t& c : fogColour) c = p->fGetNextIntOf<uint8_t>();
   fogNear = p->fGetNextFloat();
   fogFar = p->fGetNextFloat();
   changeTime = p->fGetNextFloat();
   if (p->fGetNextInt() & 1) roomFlags |= FROOM_OWNDISPLAYSETTINGS;
-  for (uint8_t& c : flipColour) c = static_cast<uint8_t>(p->fGetNextInt());
+  for (uint8_t& c : flipColour) c = p->fGetNextIntOf<uint8_t>();
   p->fGetNextInt();
   portalCount = readNames(world, portalCrcs, FROOM_MAXPORTALS, "portals", nameCrc);
   simulationParentCrc = p->fGetNextHex8(0);

@@ -247,7 +247,7 @@ void CFMode_World::ParseWorldBlock() {
     return;
   }
   for (int32_t i = 0; i < callbacks && !fFailed(); ++i) {
-    const int8_t layer = static_cast<int8_t>(fGetNextInt());
+    const int8_t layer = fGetNextIntOf<int8_t>();
     const int32_t after = fGetNextInt();
     const int32_t entries = fGetNextInt();
     CFActionListEntry* list = entries > 0 ? fParseActionList(entries) : nullptr;
@@ -302,7 +302,9 @@ void CFMode_World::ParseSectorBlock() {
   }
   char name[64];
   fGetNextToken(name, sizeof name);
+  sectorName = name;
   CFEntityClass* entityClass = fGetNextEntityClass(1);
+  sectorName = nullptr;
   char className[64];
   fGetNextToken(className, sizeof className);
   if (state == FWORLDSTATE_PARSEFAILED || fFailed()) {
@@ -324,18 +326,18 @@ void CFMode_World::ParseSectorBlock() {
     sector->sectorFlags |= FSECTOR_GLOBAL | FSECTOR_ALWAYSLOADED | FSECTOR_OUTSIDESEENFROMANYROOM;
     std::snprintf(bLastWorldSectorParsedPackageName, 64, "%s", sector->packageName);
   }
-  for (uint8_t& c : sector->ambientColour) c = static_cast<uint8_t>(fGetNextInt());
+  for (uint8_t& c : sector->ambientColour) c = fGetNextIntOf<uint8_t>();
   if (boolValue(this)) sector->sectorFlags |= FSECTOR_AMBIENTSET;
   if (boolValue(this)) sector->sectorFlags |= FSECTOR_FOGON;
-  for (uint8_t& c : sector->fogColour) c = static_cast<uint8_t>(fGetNextInt());
+  for (uint8_t& c : sector->fogColour) c = fGetNextIntOf<uint8_t>();
   sector->fogNear = fGetNextFloat();
   sector->fogFar = fGetNextFloat();
   sector->fogChangeTime = fGetNextFloat();
   if (boolValue(this)) sector->sectorFlags |= FSECTOR_OWNFOGANDFLIP;
   for (int i = 0; i < 4; ++i) {
-    int32_t c = fGetNextInt();
+    uint8_t c = fGetNextIntOf<uint8_t>();
     if (i == 3 && c > 127) c = 127;
-    sector->flipColour[i] = static_cast<uint8_t>(c);
+    sector->flipColour[i] = c;
   }
   static constexpr uint32_t kFlags[] = {FSECTOR_ENABLED,       FSECTOR_VISIBLE,
                                         FSECTOR_PACKAGENEEDED, FSECTOR_ALWAYSLOADED,
@@ -385,8 +387,8 @@ void CFMode_World::ParseSectorBlock() {
       sprite.width = fGetNextFloat();
       sprite.height = fGetNextFloat();
       sprite.angle = fGetNextFloat();
-      for (uint8_t& f : sprite.frame) f = static_cast<uint8_t>(fGetNextInt());
-      for (uint8_t& c : sprite.colour) c = static_cast<uint8_t>(fGetNextInt());
+      for (uint8_t& f : sprite.frame) f = fGetNextIntOf<uint8_t>();
+      for (uint8_t& c : sprite.colour) c = fGetNextIntOf<uint8_t>();
       sprite.parameter = fGetNextFloat();
       sprite.key = fGetNextHex8(0);
     }

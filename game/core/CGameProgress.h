@@ -125,6 +125,10 @@ class CGameProgress {
   int ReadDataFromSave(CGameSaveSlot* slot);
   /// Whether the slot is one this version reads: valid word 1 and format 32, or the older 31 (the rest is checked by the read).
   static bool SlotOfThisVersion(const CGameSaveSlot* slot);
+  /// Whether the levels the slot names (its level and its pending next level) have their scripts on the disc;
+  /// the first that has not is logged when `report` is set. Names are looked at only when they end inside their
+  /// fields.
+  static bool SlotWorldsOnDisc(const CGameSaveSlot* slot, bool report = true);
   /// Refreshes g_loadedData from the game being played: the checkpoint copy in story mode, the progress
   /// part rewritten in place (only the game part in load/save modes 5 and 9 to 12).
   void UpdateDataFromInGameSave();

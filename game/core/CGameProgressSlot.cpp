@@ -12,6 +12,7 @@
 #include "game/core/gWorldQueries.h"
 #include "kernel/bereader.h"
 #include "kernel/debug.h"
+#include "kernel/package.h"
 #include "kernel/timer.h"
 #include "world/CFMode_World.h"
 
@@ -116,6 +117,26 @@ void CGameProgress::WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mod
 bool CGameProgress::SlotOfThisVersion(const CGameSaveSlot* slot) {
   const int32_t format = getInt(slot, kFormat);
   return getInt(slot, kValid) == 1 && (format == kFormatNumber || format == kOlderFormatNumber);
+}
+
+bool CGameProgress::SlotWorldsOnDisc(const CGameSaveSlot* slot, bool report) {
+  if (!SlotOfThisVersion(slot)) return true;  // the read refuses it, saying why
+  const struct {
+    uint32_t offset;
+    const char* what;
+  } names[] = {{kWorldName, "level"}, {kPendingNextLevel, "next level"}};
+  // Only the levels: a transition world the disc lacks is stood in for by the generic one when the save is played.
+  for (const auto& n : names) {
+    const char* text = reinterpret_cast<const char*>(slot->bytes + n.offset);
+    // Unterminated or unsafe names are the read's to refuse; an empty one names nothing.
+    if (!std::memchr(text, 0, kNameSize) || !text[0] || !fIsSafeWorldPath(text)) continue;
+    char package[kNameSize + 8];
+    std::snprintf(package, sizeof package, "%s_fetm", text);
+    if (bkPackageFileLength(nullptr, package, 1) > 0) continue;
+    if (report) bkPrintf("CGameProgress: ERROR - save slot's %s \"%s\" is not on the disc, not loaded\n", n.what, text);
+    return false;
+  }
+  return true;
 }
 
 int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {

@@ -310,7 +310,8 @@ void CLoadSaveManager::LoadingCallback(const char*, int32_t* data, void* user) {
   CGameSaveSlot* slot = m->Slot();
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   // The record is checked whole before anything is applied; a refusal leaves the game as it was.
-  if (!slot || !progress || !progress->ReadDataFromSave(slot)) {
+  // A level the disc does not hold could not be entered from the save: it is refused as a damaged record is.
+  if (!slot || !progress || !CGameProgress::SlotWorldsOnDisc(slot) || !progress->ReadDataFromSave(slot)) {
     bkPrintf("CLoadSaveManager: the loaded save is not valid: not applied\n");
     // Nothing is left to continue from: the front end's continue stays locked.
     if (progress) progress->m_szWorldName[0] = 0;

@@ -60,9 +60,12 @@ const uint16_t* description(ESaveStructureType type) {
   return nullptr;
 }
 
-// A save of another version is not reported loaded: the load-save flow says so at once.
-int loadedOfThisVersion(const void* data, int32_t size) {
-  return data && size >= GAMESAVESLOT_SIZE && CGameProgress::SlotOfThisVersion(static_cast<const CGameSaveSlot*>(data));
+// A save of another version, or of a level the disc lacks, is not reported loaded: the load-save flow says so at
+// once (and logs why).
+int loadedPlayable(const void* data, int32_t size) {
+  if (!data || size < GAMESAVESLOT_SIZE) return 0;
+  const auto* slot = static_cast<const CGameSaveSlot*>(data);
+  return CGameProgress::SlotOfThisVersion(slot) && CGameProgress::SlotWorldsOnDisc(slot, false);
 }
 
 _TBTexture* resolvedTexture(CFResourceClient* client) {
@@ -90,7 +93,7 @@ void SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* info) {
     info->data = g.m_pxLoadSaveManager ? g.m_pxLoadSaveManager->m_pBuffer : nullptr;
   }
   info->dataSize = GAMESAVESLOT_SIZE;
-  if (type == SAVESTRUCTURE_LOAD) info->loadedAccepted = loadedOfThisVersion;
+  if (type == SAVESTRUCTURE_LOAD) info->loadedAccepted = loadedPlayable;
   auto* font = static_cast<CFResource*>(g.m_pxFontResource);
   info->font = font && font->resource ? reinterpret_cast<_TBFont*>(font->resource) : nullptr;
   info->stringTable = saveText ? saveText->table : nullptr;

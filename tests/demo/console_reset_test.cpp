@@ -24,6 +24,7 @@ struct ResetCase {
   const char* landsIn;       // the last mode pushed before the first reset
   bool restarts;             // the first reset restarts the console at once
   const char* before = nullptr;  // a line the log has before the first reset
+  bool saved = false;            // the flash memory ends with a whole save and banner
 };
 
 constexpr const char* kNunchuk = "frame 0\nport 0 type nunchuk\n";
@@ -32,6 +33,12 @@ constexpr const char* kSavePoint =
     "frame 0\nport 0 type nunchuk\nframe 227\nport 0 stick 0 1\nframe 250\nport 0 stick 0 0\n"
     "frame 262\nport 0 buttons B\nframe 266\nport 0 buttons none\nframe 332\nport 0 buttons A\n"
     "frame 334\nport 0 buttons none\n";
+// On to the slot page (A at 400) and its question, answered yes at 440: the write runs from pass 441 to 452.
+constexpr const char* kSaveWrite =
+    "frame 0\nport 0 type nunchuk\nframe 227\nport 0 stick 0 1\nframe 250\nport 0 stick 0 0\n"
+    "frame 262\nport 0 buttons B\nframe 266\nport 0 buttons none\nframe 332\nport 0 buttons A\n"
+    "frame 334\nport 0 buttons none\nframe 400\nport 0 buttons A\nframe 402\nport 0 buttons none\n"
+    "frame 440\nport 0 buttons A\nframe 442\nport 0 buttons none\n";
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -71,6 +78,17 @@ TEST_P(ConsoleReset, EndsInOrder) {
   if (c.before) {
     EXPECT_LT(log.find(c.before), first) << c.before << "\n" << log;
   }
+  if (c.saved) {
+    // Pressed within the write, the reset waits for its end: the save and its banner are whole.
+    const size_t held = log.find("bResetCheck: a save is being written: the reset waits for its end\n");
+    const size_t written = log.find("BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK");
+    EXPECT_LT(log.find("BGAMESAVE_SAVEYN -> BGAMESAVE_SAVEINPROGRESS"), held) << log;
+    EXPECT_LT(held, written) << log;
+    EXPECT_LT(written, first) << log;
+    const fs::path data = game.out / "nand" / "title" / "00010000" / "54455353" / "data";
+    EXPECT_EQ(fs::file_size(data / "FENNEA"), 0x60u + 93056u);
+    EXPECT_GT(fs::file_size(data / "banner.bin"), 0u);
+  }
 
   // After the last reset the game starts again: a new process, or the legal screens of this one.
   const size_t last = log.rfind("ClientResetCallback: reset\n");
@@ -79,7 +97,8 @@ TEST_P(ConsoleReset, EndsInOrder) {
 
 // The moments: the boot's pages (before the game proper has started, then after), the movies, the flash
 // check, the front end and the way into a level from it, a level still loading and one running, the pause
-// menu open, and a save's question over a level; then two and three resets in one run.
+// menu open, a save's question over a level and its write (the banner's, then the file's); then two and three
+// resets in one run.
 INSTANTIATE_TEST_SUITE_P(
     Moments, ConsoleReset,
     testing::Values(
@@ -99,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {300}, "Level", false},
         ResetCase{"save_question", "level=buttonlevel", false, kSavePoint, {345}, "Level", false,
                   "STATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN"},
+        ResetCase{"save_write_banner", "level=buttonlevel", false, kSaveWrite, {444}, "Level", false, nullptr, true},
+        ResetCase{"save_write_file", "level=buttonlevel", false, kSaveWrite, {449}, "Level", false, nullptr, true},
         ResetCase{"twice_level_then_movies", "level=buttonlevel", false, kNunchuk, {250, 400}, "Level", false},
         ResetCase{"twice_movies_then_level", "level=buttonlevel", false, kNunchuk, {150, 250}, "Videos", false},
         ResetCase{"twice_in_the_fade", "level=buttonlevel", false, kNunchuk, {250, 253}, "Level", false},

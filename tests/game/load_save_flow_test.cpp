@@ -29,6 +29,7 @@
 #include "game/core/SaveMenuSetup.h"
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
+#include "kernel/file.h"
 #include "platform/nand/nand.h"
 #include "save/gamesave.h"
 #include "save/savemenu.h"
@@ -99,8 +100,11 @@ struct LoadSaveFlow : WorldHeapTest {
     g.m_pxGameProgress->InitLevelProgress();
     g.m_pxGameOptions = &options;
     options = g_defaultGameOptions;
+    // A load checks that the save's level is on the disc (the demo disc, the default root).
+    bkSetFileSearchPath(0, 1, "PACKAGES_REV");
   }
   void TearDown() override {
+    bkSetFileSearchPath(0, 0);
     g_pauseMenuHooks = TPauseMenuHooks{};
     g.m_pxPauseMenu = nullptr;
     menu->Release();
@@ -254,6 +258,53 @@ TEST_F(LoadSaveFlow, AFoundSaveLoadsAndAnotherFormatIsRefusedUnapplied) {
   EXPECT_EQ(g.m_pxGameProgress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE], 0) << "the level's Zs start again";
   EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);  // the record's valid bit 0
   EXPECT_TRUE(bits().Test(142));
+}
+
+// A record naming a level the disc does not hold (as its level, or as the next level it was saved before) is
+// refused at the load with a line naming it, nothing of it applied; the flow goes on to the load page, and a
+// record of a level on the disc then loads.
+TEST_F(LoadSaveFlow, ASaveOfALevelTheDiscLacksIsRefusedUnapplied) {
+  struct Case {
+    uint32_t offset;
+    const char* line;
+  };
+  const Case cases[] = {
+      {slot_layout::kWorldName, "CGameProgress: ERROR - save slot's level \"nosuchlevel\" is not on the disc"},
+      {slot_layout::kPendingNextLevel,
+       "CGameProgress: ERROR - save slot's next level \"nosuchlevel\" is not on the disc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    flow = CLoadSaveManager();
+    g.m_pxGameProgress->m_nTokens = 77;
+    std::snprintf(g.m_pxGameProgress->m_szWorldName, 64, "%s", "demolevel");
+    g.m_pxGameProgress->WriteCommonDataToSave(&storage[0], LOADSAVEMODE_FRONTENDSAVE);
+    g.m_pxGameProgress->m_nTokens = 5;
+    char* name = reinterpret_cast<char*>(storage[0].bytes + c.offset);
+    std::snprintf(name, slot_layout::kNameSize, "%s", "nosuchlevel");
+    flow.Begin(LOADSAVE_DETECT, LOADSAVEMODE_BOOT);
+    flow.Update();
+    answer(2);  // a save exists
+    flow.Update();
+    ASSERT_EQ(flow.m_nState, LOADSAVE_LOADING);
+    const std::string log = LogOf([&] { answer(0); });
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(flow.m_nState, LOADSAVE_INVALID);
+    EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 5);
+    EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "") << "no level left to continue";
+    flow.Update();
+    EXPECT_EQ(gMenu.page, PAUSEPAGE_MESSAGE);
+    answer(1);
+    flow.Update();
+    EXPECT_EQ(flow.m_nState, LOADSAVE_LOADING);
+    std::snprintf(name, slot_layout::kNameSize, "%s", c.offset == slot_layout::kWorldName ? "demolevel" : "");
+    LogOf([&] { answer(0); });
+    EXPECT_EQ(flow.m_nState, LOADSAVE_FINISHING);
+    EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 77);
+    EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
+    for (int frame = 0; frame < 10 && flow.m_nState != LOADSAVE_IDLE; ++frame) flow.Update();  // the block back
+    ASSERT_EQ(flow.m_nState, LOADSAVE_IDLE);
+  }
 }
 
 TEST_F(LoadSaveFlow, ADeclinedRetryLeavesAnEmptyRecord) {

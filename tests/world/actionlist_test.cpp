@@ -139,7 +139,8 @@ TEST_F(ActionListTest, Timing) {
 }
 
 TEST_F(ActionListTest, RepeatCountsWrap) {
-  for (int32_t repeat : {0, -1}) {
+  // 0 wraps the 16-bit counter on its first run; the count's field holds no more than 65535.
+  for (int32_t repeat : {0, 65535}) {
     gCount[0] = 0;
     tools::WorldActionEntry e = entry("Count A", 0);
     e.repeatCount = repeat;

@@ -209,6 +209,7 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   tools::WorldBlock block;
   block.sectorCount = 1;
   tools::WorldSectorBlock global = sector("World");
+  global.entityClass.name = "Sectr";  // the sector's own class mangled: its nodes stay, and the line says so
   global.nodes.push_back(plainNode("Lamp"));
   global.nodes.back().entityClass.name = "Talyy";
   global.nodes.back().children.push_back(plainNode("Wick"));
@@ -236,6 +237,8 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   };
   const std::string head = "CFWorldFileParser: ERROR - world script of \"Demo\" (line ";
   std::string expected = head + lineOf("Stray") + "): unknown entity class \"Stray\" refused\n";
+  expected += head + lineOf("Sectr") +
+              "): unknown entity class \"Sectr\" refused: sector \"World\" goes without it, its nodes kept\n";
   for (const char* node : {"Lamp", "Wick"})
     expected += head + lineOf("Talyy") + "): unknown entity class \"Talyy\" refused: node \"" + node +
                 "\" goes without it\n";
@@ -244,7 +247,7 @@ TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
   LogCapture log;
   ASSERT_EQ(parse(bytes), 1);
   EXPECT_EQ(log.Text(), expected);
-  EXPECT_EQ(world->errors, 4);
+  EXPECT_EQ(world->errors, 5);
   EXPECT_EQ(world->parsedNodes, 4);
 }
 
@@ -561,4 +564,65 @@ TEST_F(WorldFileTest, EachBadTextNumberRefusesTheScriptWithItsLine) {
     }
   }
   EXPECT_GT(mutations, 400);
+}
+
+// The world's own narrow fields (colours and sprite frames of a byte, a callback's signed-byte layer, an entry's
+// 16-bit repeat count) refuse the script with the number and its range when it is past them, in either encoding;
+// the far ends are kept.
+TEST_F(WorldFileTest, ANumberPastTheWorldsNarrowFieldsRefusesTheScript) {
+  frSetVerbRegistries(nullptr, &kTallyActions);
+  using Put = std::function<void(tools::WorldRenderCallback&, tools::WorldSectorBlock&, tools::WorldActionEntry&)>;
+  struct Case {
+    const char* name;
+    Put put;
+    const char* fault;  // null: taken
+  };
+  const Case cases[] = {
+      {"ambient 255", [](auto&, auto& s, auto&) { s.ambient[1] = 255; }, nullptr},
+      {"ambient 256", [](auto&, auto& s, auto&) { s.ambient[1] = 256; }, "\"256\" where a whole number of 0 to 255"},
+      {"fog -1", [](auto&, auto& s, auto&) { s.fogColour[0] = -1; }, "\"-1\" where a whole number of 0 to 255"},
+      {"flip alpha 200", [](auto&, auto& s, auto&) { s.flip[3] = 200; }, nullptr},
+      {"flip red 300", [](auto&, auto& s, auto&) { s.flip[0] = 300; }, "\"300\" where a whole number of 0 to 255"},
+      {"sprite frame 256", [](auto&, auto& s, auto&) { s.batches[0].sprites[0].frame[1] = 256; },
+       "\"256\" where a whole number of 0 to 255"},
+      {"sprite colour -2", [](auto&, auto& s, auto&) { s.batches[0].sprites[0].colour[2] = -2; },
+       "\"-2\" where a whole number of 0 to 255"},
+      {"layer -128", [](auto& c, auto&, auto&) { c.layer = -128; }, nullptr},
+      {"layer 128", [](auto& c, auto&, auto&) { c.layer = 128; }, "\"128\" where a whole number of -128 to 127"},
+      {"repeat 65535", [](auto&, auto&, auto& e) { e.repeatCount = 65535; }, nullptr},
+      {"repeat 65536", [](auto&, auto&, auto& e) { e.repeatCount = 65536; },
+       "\"65536\" where a whole number of 0 to 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::WorldBlock block;
+    block.sectorCount = 1;
+    block.spriteScratchQuads = 2;
+    block.spriteRecords = 1;
+    block.spriteBatchRecords = 1;
+    tools::WorldRenderCallback callback;
+    callback.entryCount = 1;
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey("Tally Up");
+    e.parameterCount = 1;
+    e.signature = 0x7A11u;
+    tools::WorldSectorBlock global = sector("World");
+    global.batches.resize(1);
+    global.batches[0].sprites.resize(1);
+    c.put(callback, global, e);
+    callback.entries.actionEntry(e).integer(1);
+    block.callbacks = {callback};
+    const WorldScriptWriter w = script([&](WorldScriptWriter& s) { s.worldBlock(block).sectorBlock(global); });
+    for (const std::vector<uint8_t>& encoded : bothEncodings(w)) {
+      world->Free();
+      LogCapture log;
+      parse(encoded);
+      EXPECT_EQ(world->state == FWORLDSTATE_PARSEFAILED, c.fault != nullptr) << log.Text();
+      if (c.fault) {
+        EXPECT_NE(log.Text().find("world script of \"Demo\" refused (line "), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(std::string("): ") + c.fault + " belongs\n"), std::string::npos) << log.Text();
+      }
+    }
+  }
+  frSetVerbRegistries(nullptr, nullptr);
 }

@@ -1,0 +1,101 @@
+// The button level's script changed as a damaged or careless edit would change it, each on a copy of the demo
+// disc: every change that alters the run says so in the log, naming what was wrong and where, and the run goes
+// on or ends with its own status. Unchanged, the run logs none of those lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/demo/demo_run.h"
+
+namespace {
+
+using demotest::DemoRun;
+namespace fs = std::filesystem;
+
+struct Mutation {
+  const char* name;
+  const char* from;  // the script's text, found once
+  const char* to;
+  int status;        // the run's exit status
+  const char* line;  // the log line it adds
+};
+
+void PrintTo(const Mutation& m, std::ostream* out) { *out << m.name; }
+
+std::string sourceScript() {
+  std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/buttonlevel.txt", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo disc, each file a link, with the button level's script package packed from `script`.
+fs::path discWith(const DemoRun& run, const std::string& script) {
+  const fs::path disc = run.out / "disc", sources = run.out / "sources";
+  fs::create_directories(disc / "PACKAGES_REV");
+  fs::create_directories(sources / "world");
+  for (const fs::directory_entry& e : fs::directory_iterator(TESS_DISC_DIR))
+    if (e.path().filename() != "PACKAGES_REV") fs::create_symlink(e.path(), disc / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TESS_DISC_DIR) / "PACKAGES_REV"))
+    if (e.path().filename() != "buttonlevel_fetm.rev")
+      fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
+  std::ofstream(sources / "world" / "buttonlevel.txt", std::ios::binary) << script;
+  std::ofstream(sources / "buttonlevel_fetm.manifest")
+      << "id 0x1080\nblocksize 2048\nworld buttonlevel.fetm world/buttonlevel.txt\n";
+  const fs::path revtool = fs::path(TESS_DISC_DIR).parent_path() / "revtool";
+  const std::string command = revtool.string() + " pack " + (sources / "buttonlevel_fetm.manifest").string() + " " +
+                              (disc / "PACKAGES_REV" / "buttonlevel_fetm.rev").string();
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return disc;
+}
+
+int runOn(DemoRun& game, const std::string& script) {
+  game.gameBoot = true;
+  game.timeLimit = 300;
+  game.disc = discWith(game, script).string();
+  const fs::path input = game.out / "input.txt";
+  std::ofstream(input) << "frame 0\nport 0 type nunchuk\n";
+  const int status = game.run(300, input.string(), "level=buttonlevel");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class WorldMutation : public testing::TestWithParam<Mutation> {};
+
+TEST_P(WorldMutation, SaysWhatChanged) {
+  const Mutation& m = GetParam();
+  std::string script = sourceScript();
+  const size_t at = script.find(m.from);
+  ASSERT_NE(at, std::string::npos) << m.from;
+  ASSERT_EQ(script.find(m.from, at + 1), std::string::npos) << m.from;
+  // The unchanged script's run, once for the table.
+  static const std::string plainLog = [&] {
+    DemoRun plain("mutation_plain");
+    EXPECT_EQ(runOn(plain, script), 0) << plain.text("log.txt");
+    return plain.text("log.txt");
+  }();
+  EXPECT_EQ(plainLog.find(m.line), std::string::npos);
+  script.replace(at, std::strlen(m.from), m.to);
+  DemoRun game(std::string("mutation_") + m.name);
+  EXPECT_EQ(runOn(game, script), m.status) << game.text("log.txt");
+  const std::string log = game.text("log.txt");
+  EXPECT_NE(log.find(m.line), std::string::npos) << log;
+  EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorldMutation,
+    testing::Values(
+        Mutation{"sector_class", "\"World Sector\"", "\"World Sextor\"", 0,
+                 "(line 29): unknown entity class \"World Sextor\" refused: sector \"World\" goes without it, its "
+                 "nodes kept\n"},
+        Mutation{"signature_nan", "0x401e20c4 100", "nan 100", 4,
+                 "refused (line 29): \"nan\" where a hex word (\"0x\" and eight digits) belongs\n"},
+        Mutation{"ambient_byte", "40 40 40 1", "40 300 40 1", 4,
+                 "refused (line 40): \"300\" where a whole number of 0 to 255 belongs\n"},
+        Mutation{"node_count", "\n0\n11\n", "\n0\n1x\n", 4, "refused (line 44): \"1x\" where a whole number"}),
+    [](const testing::TestParamInfo<Mutation>& info) { return std::string(info.param.name); });
+
+}  // namespace
