@@ -5,6 +5,7 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeOverlay.h"
 
 CMiniGameController::CMiniGameController() { SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE); }
 
@@ -61,4 +62,17 @@ CMiniGameController* gMiniGameControllerOf(CFWorldNode* node, uint32_t className
   return node && node->type == FNODETYPE_DATATABLE && node->classNameCrc == classNameCrc
              ? static_cast<CMiniGameController*>(node)
              : nullptr;
+}
+
+void CMiniGameController::PlaceAt(CFWorldNode* node, const float* at) {
+  if (!node) return;
+  if (auto* card = dynamic_cast<CFWorldNodeOverlay*>(node))
+    card->AlterToPosition(at[0], at[1], 0.0f, 0, 0);
+  else if (node->nextTransform)
+    for (int k = 0; k < 3; ++k) node->nextTransform->position[k] = at[k];
+}
+
+float CMiniGameController::SmoothingOver(float factor, float seconds) {
+  const float f = factor * seconds * 60.0f;
+  return f > 1.0f ? 1.0f : (f < 0.0f ? 0.0f : f);
 }

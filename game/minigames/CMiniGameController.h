@@ -38,6 +38,10 @@ class CMiniGameController : public CFWorldNodeDataTable {
 
   /// The remote's port that the controller node's controller reads; 0 without one.
   static int RemotePort(CFWorldNode* controllerNode);
+  /// A piece of the game stands at `at`: an overlay card moves on the screen, any other node in the world.
+  static void PlaceAt(CFWorldNode* node, const float* at);
+  /// The share of a smoothing step of `factor` per sixtieth of a second taken over `seconds`, within 0 to 1.
+  static float SmoothingOver(float factor, float seconds);
 
   /// The mode fills a screen: reason 0 the intro, 2 the results.
   static void MiniGameCallback(EMINIGAMECALLBACKREASON reason, void* data);

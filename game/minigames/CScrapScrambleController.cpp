@@ -22,20 +22,6 @@ const char* const kBinNames[2] = {"good", "bad"};
 
 float position(const CFWorldNode* node, int k) { return node && node->nextTransform ? node->nextTransform->position[k] : 0.0f; }
 
-// A piece, crane or bin stands at its place: an overlay card moves on the screen, any other node in the world.
-void placeAt(CFWorldNode* node, const float* at) {
-  if (!node) return;
-  if (auto* card = dynamic_cast<CFWorldNodeOverlay*>(node))
-    card->AlterToPosition(at[0], at[1], 0.0f, 0, 0);
-  else if (node->nextTransform)
-    for (int k = 0; k < 3; ++k) node->nextTransform->position[k] = at[k];
-}
-
-// The factor of a smoothing step of `factor` per sixtieth of a second over `seconds`.
-float smoothing(float factor, float seconds) {
-  const float f = factor * seconds * 60.0f;
-  return f > 1.0f ? 1.0f : (f < 0.0f ? 0.0f : f);
-}
 }  // namespace
 
 int32_t CScrapScrambleController::m_nNoOfCorrectDrops = 0;
@@ -103,7 +89,7 @@ bool CScrapScrambleController::Setup() {
   }
   float at[3];
   PadPoint(0.0f, at);
-  placeAt(s->craneNode.node, at);
+  PlaceAt(s->craneNode.node, at);
   m_boSetUp = 1;
   return true;
 }
@@ -172,7 +158,7 @@ void CScrapScrambleController::CheckPieceInBucket(int slot) {
 }
 
 void CScrapScrambleController::placePiece(TScrapPiece& piece) const {
-  placeAt(piece.node, piece.position);
+  PlaceAt(piece.node, piece.position);
 }
 
 void CScrapScrambleController::endPlay() {
@@ -200,11 +186,11 @@ void CScrapScrambleController::Step(float seconds, int steer, bool drop) {
   // The pad follows the remote, the crane the pad.
   m_fPadTarget += float(steer) * s->padSpeed * seconds * 60.0f;
   m_fPadTarget = m_fPadTarget < 0.0f ? 0.0f : (m_fPadTarget > m_fPadLength ? m_fPadLength : m_fPadTarget);
-  m_fPad += (m_fPadTarget - m_fPad) * smoothing(s->padSmoothing, seconds);
-  m_fCrane += (m_fPad - m_fCrane) * smoothing(s->craneFactor, seconds);
+  m_fPad += (m_fPadTarget - m_fPad) * SmoothingOver(s->padSmoothing, seconds);
+  m_fCrane += (m_fPad - m_fCrane) * SmoothingOver(s->craneFactor, seconds);
   float crane[3];
   PadPoint(m_fCrane, crane);
-  placeAt(s->craneNode.node, crane);
+  PlaceAt(s->craneNode.node, crane);
   // The crane takes the first piece dealt of those waiting.
   if (m_nHanging < 0) {
     int first = -1;

@@ -25,19 +25,6 @@ const char* const kPlaceNames[SNEAKYSNEAKY_PLACES] = {"left", "middle", "right"}
 float random01() { return float(bkRandomDraw()) / 32767.0f; }
 float between(float low, float high) { return low + (high - low) * random01(); }
 
-// A card moves on the screen, any other node in the world.
-void placeAt(CFWorldNode* node, const float* at) {
-  if (!node) return;
-  if (auto* card = dynamic_cast<CFWorldNodeOverlay*>(node))
-    card->AlterToPosition(at[0], at[1], 0.0f, 0, 0);
-  else if (node->nextTransform)
-    for (int k = 0; k < 3; ++k) node->nextTransform->position[k] = at[k];
-}
-
-float smoothing(float factor, float seconds) {
-  const float f = factor * seconds * 60.0f;
-  return f > 1.0f ? 1.0f : (f < 0.0f ? 0.0f : f);
-}
 }  // namespace
 
 float CSneakySneakyController::m_fGameTimer = 0.0f;
@@ -110,7 +97,7 @@ bool CSneakySneakyController::Setup() {
     awareness->AlterToAlpha(0, 0.0f, 0);
   // The guard's attachment stands where the guard is: a card guard has no actor to attach it to.
   if (s->guardAttachmentNode.node && s->guardNode.node->nextTransform)
-    placeAt(s->guardAttachmentNode.node, s->guardNode.node->nextTransform->position);
+    PlaceAt(s->guardAttachmentNode.node, s->guardNode.node->nextTransform->position);
   m_boSetUp = 1;
   return true;
 }
@@ -119,7 +106,7 @@ bool CSneakySneakyController::moving() const { return std::fabs(m_fDisguiseTarge
 
 void CSneakySneakyController::place(const TSneakyFaller& faller) const {
   const float at[3] = {PlaceX(faller.place), m_afDisguise[1] + faller.height, m_afDisguise[2]};
-  placeAt(faller.node, at);
+  PlaceAt(faller.node, at);
 }
 
 void CSneakySneakyController::fall(TSneakyFaller& faller, float seconds, float acceleration) {
@@ -257,9 +244,9 @@ void CSneakySneakyController::Step(float seconds, int where) {
   const TECSneakySneakyManagerParameters* s = Settings();
   if (!s || !m_boSetUp || !Playing()) return;
   m_fDisguiseTarget = PlaceX(where + 1);
-  m_fDisguiseX += (m_fDisguiseTarget - m_fDisguiseX) * smoothing(s->moveSmoothing, seconds);
+  m_fDisguiseX += (m_fDisguiseTarget - m_fDisguiseX) * SmoothingOver(s->moveSmoothing, seconds);
   const float at[3] = {m_fDisguiseX, m_afDisguise[1], m_afDisguise[2]};
-  placeAt(s->disguiseNode.node, at);
+  PlaceAt(s->disguiseNode.node, at);
   UpdatePickups(seconds);
   UpdateVase(seconds);
   UpdateDumrel(seconds);

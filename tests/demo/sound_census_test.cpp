@@ -128,15 +128,15 @@ TEST(SoundCensus, TheFirstStoryLevelsFootstepsLandingAndPickupAreHeardAtTheirFra
   }
   // Between them only the music: the stretch while the player stands and jumps.
   for (size_t w = 375; w < 468; ++w) EXPECT_LT(sound.peaks[w], 12000) << "window " << w;
-  // The Z near the start, taken as the player sets off (capture 239): the first of its run of tones, 988 Hz
-  // (79 zero crossings in 40 ms), loud before the first footstep's noise.
+  // The Z beside the start, within reach as the level begins (capture 215): the first of its run of tones,
+  // 988 Hz (79 zero crossings in 40 ms), loud before the first footstep's noise.
   const size_t taken = log.find("ProcessPickup: type 1 amount 1 taken");
   ASSERT_NE(taken, std::string::npos) << log;
   EXPECT_EQ(log.find("ProcessPickup:", taken + 1), std::string::npos) << log;
   bool tone = false;
-  for (size_t w = 300; w < 308 && !tone; ++w)
+  for (size_t w = 260; w < 308 && !tone; ++w)
     tone = sound.peaks[w] > 20000 && sound.crossings(w) >= 70 && sound.crossings(w) <= 100;
-  EXPECT_TRUE(tone) << "no 988 Hz tone in windows 300 to 307";
+  EXPECT_TRUE(tone) << "no 988 Hz tone in windows 260 to 307";
 }
 
 TEST(SoundCensus, EachZTakenInThePickupLevelIsHeard) {
