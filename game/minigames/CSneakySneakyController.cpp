@@ -109,6 +109,12 @@ void CSneakySneakyController::place(const TSneakyFaller& faller) const {
   PlaceAt(faller.node, at);
 }
 
+void CSneakySneakyController::shelve(TSneakyFaller& faller, float low, float high) {
+  faller.falling = 0;
+  faller.timer = between(low, high);
+  faller.node->ShowNode(0);
+}
+
 void CSneakySneakyController::fall(TSneakyFaller& faller, float seconds, float acceleration) {
   // Speeds are in units a sixtieth, as the class's fall terms.
   const float frames = seconds * 60.0f;
@@ -154,9 +160,7 @@ void CSneakySneakyController::UpdatePickups(float seconds) {
       if (caught) CollectPickup(i);
       else bkPrintf("SneakySneaky: pickup %d hit the floor\n", i + 1);
       // Caught or lost, it waits on the shelf again for the second range of times.
-      p.falling = 0;
-      p.timer = between(s->pickupTimeMinB, s->pickupTimeMaxB);
-      p.node->ShowNode(0);
+      shelve(p, s->pickupTimeMinB, s->pickupTimeMaxB);
       continue;
     }
     place(p);
@@ -186,9 +190,7 @@ void CSneakySneakyController::UpdateVase(float seconds) {
       m_boVaseWakes = 1;
       bkPrintf("SneakySneaky: the vase hit the floor\n");
     }
-    v.falling = 0;
-    v.timer = between(s->vaseRangeMin, s->vaseRangeMax);
-    v.node->ShowNode(0);
+    shelve(v, s->vaseRangeMin, s->vaseRangeMax);
     return;
   }
   place(v);

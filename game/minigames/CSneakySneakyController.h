@@ -83,6 +83,8 @@ class CSneakySneakyController : public CMiniGameController {
 
  private:
   bool moving() const;
+  /// Back on its shelf, hidden, to fall again after low to high seconds.
+  void shelve(TSneakyFaller& faller, float low, float high);
   void fall(TSneakyFaller& faller, float seconds, float acceleration);
   void place(const TSneakyFaller& faller) const;
   void endPlay(bool squashed);
