@@ -26,7 +26,8 @@ foreach(i RANGE 0 7)
 endforeach()
 set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}/sprite.png
     ${TESS_DEMO_GENERATED}/particles.png
-    ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_GENERATED}/footstep_boards.wav
+    ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/logo0.wav ${TESS_DEMO_GENERATED}/logo1.wav
+    ${TESS_DEMO_GENERATED}/logo2.wav ${TESS_DEMO_GENERATED}/logo3.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_GENERATED}/footstep_boards.wav
     ${TESS_DEMO_GENERATED}/footstep_tiles.wav ${TESS_DEMO_GENERATED}/bladeloop.wav ${TESS_DEMO_GENERATED}/figure.gltf
     ${TESS_DEMO_GENERATED}/liftstart.wav ${TESS_DEMO_GENERATED}/liftmove.wav ${TESS_DEMO_GENERATED}/liftstop.wav
     ${TESS_DEMO_GENERATED}/armfigure.gltf ${TESS_DEMO_GENERATED}/winchfigure.gltf
@@ -232,7 +233,8 @@ add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
   COMMENT "Writing the demo movie"
   VERBATIM)
 list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_MOVIE})
-# The four logo movies the game plays at boot, half a second each, from the demo movie's frames.
+# The four logo movies the game plays at boot, half a second each, from the demo movie's frames, each with
+# its own two notes.
 set(TESS_DEMO_LOGO_FRAMES_0 0 1 2 3)
 set(TESS_DEMO_LOGO_FRAMES_1 4 5 6 7)
 set(TESS_DEMO_LOGO_FRAMES_2 3 2 1 0)
@@ -246,7 +248,7 @@ foreach(name lbnin vmr plor quarn)
   set(out ${TESS_DISC_DIR}/videorev/${name}.thp)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/videorev
-    COMMAND revtool movie ${out} 8 ${frames}
+    COMMAND revtool movie ${out} 8 ${frames} --wav ${TESS_DEMO_GENERATED}/logo${logo}.wav
     DEPENDS revtool ${TESS_DEMO_PICTURES}
     COMMENT "Writing the logo movie ${name}.thp"
     VERBATIM)

@@ -102,6 +102,7 @@ void CMusicHandler::StartExcitement() {
   m_fCalmFor = 0.0f;
   if (m_boExcited) return;
   m_boExcited = 1;
+  bkPrintf("CMusicHandler: excited music, level %.1f\n", double(m_fExcitementLevel));
   if (m_boExcitement) m_nExcitementState = kStateExcited;
   mixTo(m_afExcitedVolume, m_boExcitementImmediate ? 0.0f : m_afExcitement[kRiseFade]);
 }
@@ -119,6 +120,7 @@ void CMusicHandler::UpdateExcitment(float seconds) {
   if (m_fCalmFor < m_afExcitement[kCalmDelay]) return;
   m_boExcited = 0;
   m_fCalmFor = 0.0f;
+  bkPrintf("CMusicHandler: calm music again\n");
   if (m_boExcitement) m_nExcitementState = kStateCalm;
   mixTo(m_afPlainVolume, m_afExcitement[kFallFade]);
 }

@@ -1,13 +1,15 @@
 // The game's boot plays the demo disc's four logo movies between the legal
 // page and the level: each is logged with its result, A pressed during the
-// first does not cut it while A during the second does, and a frame of the
-// first logo is kept as a golden.
+// first does not cut it while A during the second does, each is heard with
+// its own two notes (the second's cut short), and a frame of the first logo
+// is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tests/demo/heard_sound.h"
 #include "tests/support/golden.h"
 
 using demotest::DemoRun;
@@ -36,4 +38,20 @@ TEST(BootLogos, PlayInOrderBeforeTheLevelAndOnlyTheFirstCannotBeSkipped) {
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(game.frame(kFirstLogoFrame, &width, &height, rgba));
   expectMatchesGolden("boot_logo_first.png", width / 2, height / 2, demotest::halfSize(rgba, width, height));
+
+  // The sound: the first four runs of sound are the logos, in order, each opening on its own note.
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game, true));
+  constexpr double kFirstNote[4] = {523.25, 587.33, 659.25, 698.46};
+  size_t w = 0;
+  for (int logo = 0; logo < 4; ++logo) {
+    while (w < sound.peaks.size() && sound.peaks[w] < 1000) ++w;
+    ASSERT_LT(w + 2, sound.peaks.size()) << "logo " << logo << " is not heard";
+    EXPECT_NEAR(sound.crossings(w + 2), 0.08 * kFirstNote[logo], 2.0) << "logo " << logo << " at window " << w;
+    const size_t start = w;
+    while (w < sound.peaks.size() && sound.peaks[w] >= 1000) ++w;
+    if (logo == 1) {
+      EXPECT_LT(w - start, 12u) << "the cut logo's second note is not heard whole";
+    }
+  }
 }

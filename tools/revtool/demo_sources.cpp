@@ -265,6 +265,16 @@ tools::WavData chime() {
   return wav;
 }
 
+// A logo movie's sound: two notes a fifth apart, in a key of each logo's own, within its half second.
+tools::WavData logoJingle(int logo) {
+  static constexpr double kKeys[4] = {523.25, 587.33, 659.25, 698.46};
+  tools::WavData wav;
+  const double hz = kKeys[logo & 3];
+  addTone(&wav.samples, 0, hz, 0.2, 0.4);
+  addTone(&wav.samples, size_t(0.2 * kRate), hz * 1.5, 0.25, 0.4);
+  return wav;
+}
+
 // A footfall: a short knock, low on the boards and high on the tiles.
 tools::WavData footstep(double hz) {
   tools::WavData wav;
@@ -380,7 +390,9 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !savePicture(dir + "/zsheet.png", zSheet(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/dropshadow.png", dropShadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
-      !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
+      !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/logo0.wav", logoJingle(0), error) ||
+      !saveWav(dir + "/logo1.wav", logoJingle(1), error) || !saveWav(dir + "/logo2.wav", logoJingle(2), error) ||
+      !saveWav(dir + "/logo3.wav", logoJingle(3), error) || !saveWav(dir + "/music.wav", music(), error) ||
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
       !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
