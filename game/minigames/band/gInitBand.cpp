@@ -2,12 +2,14 @@
 
 #include "game/core/CGameMode_FennBand.h"
 #include "game/core/gNodeFactories.h"
+#include "game/minigames/band/CBandCamera.h"
 #include "game/minigames/band/CBandGame.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
 #include "game/minigames/band/CRefBandFlower.h"
 
 void gInitBand() {
+  gSetNodeFactory("CBandCamera", NodeFactory_CBandCamera);
   gSetNodeFactory("CPropBandCharacter", NodeFactory_CPropBandCharacter);
   gSetNodeFactory("CPropBandInstrumentTrombone", NodeFactory_CPropBandInstrumentTrombone);
   gSetNodeFactory("CPropBandInstrumentWhistle", NodeFactory_CPropBandInstrumentWhistle);
