@@ -6,6 +6,7 @@
 #include "game/minigames/band/CBandGame.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CPropBandMeshOverlay.h"
 #include "game/minigames/band/CRefBandFlower.h"
 
 void gInitBand() {
@@ -20,5 +21,6 @@ void gInitBand() {
   gSetNodeFactory("CPropBandInstrumentHarmonica", NodeFactory_CPropBandInstrumentHarmonica);
   gSetNodeFactory("CPropBandInstrumentDrums", NodeFactory_CPropBandInstrumentDrums);
   gSetNodeFactory("CRefBandFlower", NodeFactory_CRefBandFlower);
+  gSetNodeFactory("CPropBandMeshOverlay", NodeFactory_CPropBandMeshOverlay);
   g_pfnBandUpdate = gBandUpdate;
 }

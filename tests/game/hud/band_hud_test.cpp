@@ -4,7 +4,7 @@
 // whistle's plunger, the maracas' turns, the ukulele's hand and chord and the
 // harmonica's picture and hole; the harp's and the ukulele's strings plucked
 // and settling; the stage's flowers, their size and spin; the choice screens'
-// names and arrows.
+// names and arrows; the synth's dials placed and turning after its controls.
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -22,6 +22,7 @@
 #include "game/hud/band/CBandSynthLEDLightOverlay.h"
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CPropBandMeshOverlay.h"
 #include "game/minigames/band/CRefBandFlower.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
@@ -133,6 +134,41 @@ TEST_F(BandHudTest, EachDrumTypeShowsItsCymbalOrPadForItsTime) {
   ++drums->m_unStrokeCount;
   set->Update();
   EXPECT_FALSE(shown(s->pads[1].hit.node));
+}
+
+TEST_F(BandHudTest, TheSynthsDialsArePlacedAndTurnTowardsHalfATurnTimesTheirControls) {
+  auto* synth = node<CPropBandInstrumentSynth>(&fFennBandInstrumentSynthDescriptor);
+  auto* set = node<CBandInstrumentOverlaySetSynth>(&fBandInstrumentOverlaySetSynthDescriptor);
+  TECBandInstrumentOverlaySetSynthParameters* s = fBandSynthOverlaySettings(set->entityClass);
+  CPropBandMeshOverlay* dials[2] = {node<CPropBandMeshOverlay>(&fFennBandOverlayMeshDescriptor),
+                                    node<CPropBandMeshOverlay>(&fFennBandOverlayMeshDescriptor)};
+  for (int k = 0; k < 2; ++k) refer(s->dials[k], dials[k]);
+  holdInstrument(synth, BAND_SYNTH_SLOT, set);
+  const float placed[2][2] = {{-378.0f, -280.0f}, {380.0f, -275.0f}};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(shown(dials[k]));
+    EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_X]), placed[k][0]);
+    EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_Y]), placed[k][1]);
+    EXPECT_FLOAT_EQ(dials[k]->fieldOfView, 20.0f);
+    EXPECT_FLOAT_EQ(dials[k]->cameraDistance, 10.0f);
+  }
+  struct Case {
+    float pointerY, roll;
+    float degrees[2];  // where each dial settles, half a turn at a control's end
+  };
+  for (const Case& c : {Case{0.5f, 0.0f, {90.0f, 0.0f}}, Case{-1.0f, 0.25f, {-180.0f, 45.0f}},
+                        Case{3.0f, -2.0f, {180.0f, -180.0f}}}) {
+    SCOPED_TRACE(testing::Message() << "pointer " << c.pointerY << " roll " << c.roll);
+    synth->m_xLastInput.pointerY = c.pointerY;
+    synth->m_xLastInput.roll = c.roll;
+    set->Update();
+    // A quarter of the way the first frame, then nearer each frame.
+    const float before = dials[0]->m_fTurn;
+    for (int frame = 0; frame < 60; ++frame) set->Update();
+    for (int k = 0; k < 2; ++k)
+      EXPECT_NEAR(heading(dials[k]->properties[FOVERLAY_ROTATION]), c.degrees[k], 0.01f) << k;
+    EXPECT_NE(before, dials[0]->m_fTurn);
+  }
 }
 
 TEST_F(BandHudTest, TheSynthLightShowsItsPartsAndWidthByLevel) {

@@ -1,0 +1,26 @@
+#include "game/minigames/band/CPropBandMeshOverlay.h"
+
+#include "game/core/gNodeFactories.h"
+#include "game/minigames/band/BandNodes.h"
+
+namespace {
+// A dial is a knob under the hand: it follows its control over a few frames rather than jumping.
+constexpr float kTurnShare = 0.25f;
+constexpr float kDegreesPerRadian = 57.29578f;
+}  // namespace
+
+void CPropBandMeshOverlay::Place(float x, float y, float distance, float fov) {
+  AlterToPosition(x, y, 0.0f, 0, 0);
+  cameraDistance = distance;
+  fieldOfView = fov;
+  band::showNode(this, 1);
+}
+
+void CPropBandMeshOverlay::TurnTowards(float radians) {
+  m_fTurn += (radians - m_fTurn) * kTurnShare;
+  AlterToOrientation(m_fTurn * kDegreesPerRadian, 0.0f, 0, 0);
+}
+
+CPropBandMeshOverlay* gBandMeshOverlayOf(CFWorldNode* node) { return dynamic_cast<CPropBandMeshOverlay*>(node); }
+
+CFWorldNode* NodeFactory_CPropBandMeshOverlay() { return gNodeFactory<CPropBandMeshOverlay>(); }
