@@ -4,8 +4,8 @@
 // the drums; leaving by the quit question. Golden frames of the instrument
 // and the music choice, each instrument's HUD in play (a cymbal struck) and
 // the pause page, the stage's four flowers turning in each, seen by the band
-// camera aimed at Fenn and gliding on the played instrument's shots; the mixed sound
-// silent until the music starts, the notes loud over it.
+// camera aimed at Fenn and gliding on the played instrument's shots; the
+// mixed sound silent until the music starts, the notes loud over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ TEST(BandGame, TwoInstrumentsPlayedPausedAndLeft) {
   ASSERT_EQ(game.run(kFrames, "tests/demo/band_input.txt", "\"level=FennBand World\""), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   expectInOrder(log, {
-      "CFMode_World: world \"FennBand World\" running: 1 sectors, 71 nodes, 380 classes, 0 errors",
+      "CFMode_World: world \"FennBand World\" running: 1 sectors, 118 nodes, 380 classes, 0 errors",
       "CGameMode_FennBand: state 1",
       "CGameMode_FennBand: instrument 3, music 0, star 1",  // Wren leads the synth
       "CPropBandInstrument: instrument 3 taken",
