@@ -20,6 +20,7 @@ enum EBandChannel {
   BANDCH_PLUS, BANDCH_COUNT
 };
 constexpr int PAUSEPAGE_FENNBAND = 22;
+constexpr uint32_t kFaultEmptySlot = 1u << 4;  // + character slot
 
 _TFInputChannelDesc g_axBandInputs[] = {
     {"A", nullptr, 0, 0, 0, 0},    {"B", nullptr, 0, 0, 0, 0},     {"One", nullptr, 0, 0, 0, 0},
@@ -101,6 +102,9 @@ void watchStrikes(bool on) {
 }
 
 void startPlaying(CGameMode_FennBand* mode) {
+  // A world short of a band member plays without one.
+  for (int c = 0; c < BAND_CHARACTERS; ++c)
+    if (!mode->m_apxCharacters[c]) mode->LogOnce(kFaultEmptySlot << c, "no band member in character slot", c);
   CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument);
   mode->SetStarOfTheShow(gBandChooseStar(mode, mode->m_nSelectedInstrument), 0);
   takeTheStage(mode, instrument);
