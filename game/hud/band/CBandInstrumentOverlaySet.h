@@ -32,6 +32,10 @@ class CBandInstrumentOverlaySet : public CFWorldNodeOverlaySet {
 
 /// The synth: the joystick, three selectors and the mode as picture pairs, the dials, the level light.
 class CBandInstrumentOverlaySetSynth : public CBandInstrumentOverlaySet {
+ public:
+  /// The set's pictures, then the dials over them.
+  void Render_Foreground(TFRoomViewInfo* view) override;
+
  protected:
   void FixupOverlays() override;
   void ShowPlay(const CPropBandInstrument& instrument) override;

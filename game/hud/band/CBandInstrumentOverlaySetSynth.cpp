@@ -64,4 +64,12 @@ void CBandInstrumentOverlaySetSynth::ShowPlay(const CPropBandInstrument& instrum
     light->SetLevel(float(voices) / float(BAND_VOICES));
 }
 
+void CBandInstrumentOverlaySetSynth::Render_Foreground(TFRoomViewInfo* view) {
+  CBandInstrumentOverlaySet::Render_Foreground(view);
+  const TECBandInstrumentOverlaySetSynthParameters* s = settingsOf(entityClass);
+  if (!s || !(nodeFlags & FNODE_SHOWN)) return;
+  for (const TFNodeValue& d : s->dials)
+    if (CPropBandMeshOverlay* dial = gBandMeshOverlayOf(d.node)) dial->DrawItself();
+}
+
 CFWorldNode* NodeFactory_CBandInstrumentOverlaySetSynth() { return gNodeFactory<CBandInstrumentOverlaySetSynth>(); }

@@ -1,7 +1,6 @@
 #include "game/minigames/band/CPropBandMeshOverlay.h"
 
 #include "game/core/gNodeFactories.h"
-#include "game/minigames/band/BandNodes.h"
 
 namespace {
 // A dial is a knob under the hand: it follows its control over a few frames rather than jumping.
@@ -13,7 +12,16 @@ void CPropBandMeshOverlay::Place(float x, float y, float distance, float fov) {
   AlterToPosition(x, y, 0.0f, 0, 0);
   cameraDistance = distance;
   fieldOfView = fov;
-  band::showNode(this, 1);
+  EnableNode(1);
+  ShowNode(0);
+  m_boDrawsItself = 1;
+}
+
+void CPropBandMeshOverlay::DrawItself() {
+  if (!m_boDrawsItself || !(nodeFlags & FNODE_ENABLED)) return;
+  RecalculateObjectMatrix();
+  RecalculateColour();
+  if (colour[3]) Render();
 }
 
 void CPropBandMeshOverlay::TurnTowards(float radians) {

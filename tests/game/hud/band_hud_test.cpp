@@ -136,7 +136,7 @@ TEST_F(BandHudTest, EachDrumTypeShowsItsCymbalOrPadForItsTime) {
   EXPECT_FALSE(shown(s->pads[1].hit.node));
 }
 
-TEST_F(BandHudTest, TheSynthsDialsArePlacedAndTurnTowardsHalfATurnTimesTheirControls) {
+TEST_F(BandHudTest, TheSynthsDialsArePlacedHiddenAndTurnTowardsHalfATurnTimesTheirControls) {
   auto* synth = node<CPropBandInstrumentSynth>(&fFennBandInstrumentSynthDescriptor);
   auto* set = node<CBandInstrumentOverlaySetSynth>(&fBandInstrumentOverlaySetSynthDescriptor);
   TECBandInstrumentOverlaySetSynthParameters* s = fBandSynthOverlaySettings(set->entityClass);
@@ -146,7 +146,10 @@ TEST_F(BandHudTest, TheSynthsDialsArePlacedAndTurnTowardsHalfATurnTimesTheirCont
   holdInstrument(synth, BAND_SYNTH_SLOT, set);
   const float placed[2][2] = {{-378.0f, -280.0f}, {380.0f, -275.0f}};
   for (int k = 0; k < 2; ++k) {
-    EXPECT_TRUE(shown(dials[k]));
+    // Enabled but out of the set's drawing: the dial draws itself after the set.
+    EXPECT_FALSE(shown(dials[k]));
+    EXPECT_TRUE((dials[k]->nodeFlags & FNODE_ENABLED) != 0);
+    EXPECT_EQ(dials[k]->m_boDrawsItself, 1);
     EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_X]), placed[k][0]);
     EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_Y]), placed[k][1]);
     EXPECT_FLOAT_EQ(dials[k]->fieldOfView, 20.0f);
