@@ -97,6 +97,14 @@ void CGameMode_FennBand::Forget(const CFWorldNode* node) {
       m_apxVoices[i] = nullptr;
     }
   if (m_pxSelectionSet == node) m_pxSelectionSet = nullptr;
+  for (int k = 0; k < BAND_FLOWER_KINDS; ++k)
+    for (int i = 0; i < m_anFlowerCount[k]; ++i)
+      if (m_apxFlowers[k][i] == node) {
+        // The set closes up: it keeps its flowers first.
+        for (int j = i; j + 1 < m_anFlowerCount[k]; ++j) m_apxFlowers[k][j] = m_apxFlowers[k][j + 1];
+        m_apxFlowers[k][--m_anFlowerCount[k]] = nullptr;
+        break;
+      }
 }
 
 void CGameMode_FennBand::SetStarOfTheShow(int character, int) {

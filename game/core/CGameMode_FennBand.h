@@ -20,6 +20,8 @@ constexpr int BAND_INSTRUMENTS = 8;
 constexpr int BAND_SYNTH_SLOT = 3;
 constexpr int BAND_NO_STAR = 4;  // none of the three characters
 constexpr int BAND_NOTE_SOUNDS = 4;
+constexpr int BAND_FLOWER_KINDS = 2;
+constexpr int BAND_FLOWERS_OF_A_KIND = 8;
 
 enum EBandState {
   BANDSTATE_CHOOSEINSTRUMENT = 0,
@@ -89,6 +91,10 @@ class CGameMode_FennBand : public CGameMode_WorldBase {
   CFController* m_pxController = nullptr;  // the band's buttons, made at its first frame
   CFWorldNode* m_pxSelectionSet = nullptr;  // the selection HUD, when the world has one
   CFLightingContext* m_pxLightingContext = nullptr;
+  // The stage's flowers by kind (0, and any other), gathered from "Flower Group" at the band's first frame.
+  CFWorldNode* m_apxFlowers[BAND_FLOWER_KINDS][BAND_FLOWERS_OF_A_KIND] = {};
+  int32_t m_anFlowerCount[BAND_FLOWER_KINDS] = {};
+  int32_t m_boFlowersGathered = 0;
   uint32_t m_unLoggedFaults = 0;
   int32_t m_boMusicPlaying = 0;  // a piece of the band's is playing
 };

@@ -3,8 +3,9 @@
 // the choice, the drums struck three times; the band's pause page silencing
 // the drums; leaving by the quit question. Golden frames of the instrument
 // and the music choice, each instrument's HUD in play (a cymbal struck) and
-// the pause page, the stage's four flowers turning in each; the mixed sound
-// silent until the music starts, the notes loud over it.
+// the pause page, the stage's four flowers turning in each, seen by the band
+// camera aimed at Fenn and gliding on the played instrument's shots; the
+// mixed sound silent until the music starts, the notes loud over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ TEST(BandGame, TwoInstrumentsPlayedPausedAndLeft) {
   ASSERT_EQ(game.run(kFrames, "tests/demo/band_input.txt", "\"level=FennBand World\""), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   expectInOrder(log, {
-      "CFMode_World: world \"FennBand World\" running: 1 sectors, 66 nodes, 380 classes, 0 errors",
+      "CFMode_World: world \"FennBand World\" running: 1 sectors, 119 nodes, 380 classes, 0 errors",
       "CGameMode_FennBand: state 1",
       "CGameMode_FennBand: instrument 3, music 0, star 1",  // Wren leads the synth
       "CPropBandInstrument: instrument 3 taken",
@@ -95,4 +96,32 @@ TEST(BandGame, TwoInstrumentsPlayedPausedAndLeft) {
   expectMatchesGolden("band_drums.png", w, h, drums);
   expectMatchesGolden("band_cymbal.png", w, h, cymbal);
   expectMatchesGolden("band_paused.png", w, h, paused);
+}
+
+// Every instrument of the world taken in turn, each showing its own HUD set while it plays.
+TEST(BandGame, EachInstrumentShowsItsHudWhilePlayed) {
+  constexpr int kFirst = 250, kEach = 90, kInPlay = 60;  // an instrument's frame in play, from its A
+  DemoRun game("band_huds");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFirst + 8 * kEach, "tests/demo/band_huds_input.txt", "\"level=FennBand World\""), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  std::vector<std::string> taken;
+  for (int k = 0; k < 8; ++k) taken.push_back("CPropBandInstrument: instrument " + std::to_string(k) + " taken");
+  expectInOrder(log, taken);
+  EXPECT_EQ(log.find("no HUD set"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // The six not played by the other test; each frame its own.
+  const struct {
+    int index;
+    const char* golden;
+  } kHuds[] = {{0, "band_hud_trombone.png"}, {1, "band_hud_whistle.png"}, {2, "band_hud_ukulele.png"},
+               {4, "band_hud_harp.png"},     {5, "band_hud_maracas.png"}, {6, "band_hud_harmonica.png"}};
+  std::vector<std::vector<uint8_t>> frames;
+  for (const auto& hud : kHuds) {
+    frames.push_back(halfFrame(game, kFirst + hud.index * kEach + kInPlay));
+    ASSERT_FALSE(frames.back().empty()) << hud.golden;
+    for (size_t other = 0; other + 1 < frames.size(); ++other) EXPECT_NE(frames[other], frames.back()) << hud.golden;
+    expectMatchesGolden(hud.golden, 320, 240, frames.back());
+  }
 }

@@ -12,6 +12,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -34,6 +35,15 @@ struct PackageLevel : CGameMode_World {
     handed.push_back(list);
   }
   std::vector<std::vector<std::string>> handed;
+};
+
+/// The band's world, noting the audio packages it is handed.
+struct PackageBand : CGameMode_FennBand {
+  PackageBand() : CGameMode_FennBand(0, "FennBand World", 0) {}
+  void SetAudioPackages(const char* const* names, int count) override {
+    for (int i = 0; i < count; ++i) handed.emplace_back(names[i]);
+  }
+  std::vector<std::string> handed;
 };
 
 /// The sounds asked for, with their positions and flags.
@@ -210,6 +220,26 @@ TEST_F(AudioActions, SetAudioPackagesHandsOverTheNamesGivenInOrderAndLeavesOutUn
   }
   ASSERT_EQ(level->handed.size(), 2u);
   EXPECT_EQ(level->handed[1], (std::vector<std::string>{"sfx_town", "sfx_river"}));
+  level->Release();
+  g_globalData.m_pxCurrentWorld = nullptr;
+}
+
+TEST_F(AudioActions, SetAudioPackagesGoesToTheBandWhileItPlaysNotTheLevelItCameFrom) {
+  auto* level = bkNew(0x100D) PackageLevel();
+  auto* band = bkNew(0x100D) PackageBand();
+  Block<CFSetAudioPackages> b(PbfSetAudioPackages);
+  std::snprintf((*b).package[0], FAUDIOPACKAGE_NAMESIZE, "%s", "s_band");
+  for (CGameMode_World* current : {static_cast<CGameMode_World*>(nullptr), static_cast<CGameMode_World*>(level)}) {
+    g_globalData.m_pxCurrentWorld = current;
+    SetAudioPackages(b.parms);
+  }
+  EXPECT_EQ(band->handed, (std::vector<std::string>{"s_band", "s_band"}));
+  EXPECT_TRUE(level->handed.empty());
+  band->Release();
+  ASSERT_EQ(g_globalData.m_pxBandMode, nullptr);
+  SetAudioPackages(b.parms);  // the band gone, the level has them again
+  ASSERT_EQ(level->handed.size(), 1u);
+  EXPECT_EQ(level->handed[0], (std::vector<std::string>{"s_band"}));
   level->Release();
   g_globalData.m_pxCurrentWorld = nullptr;
 }

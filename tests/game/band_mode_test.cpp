@@ -1,9 +1,11 @@
 // The band mode's state: its character and instrument slots (a slot past the
 // table logged once and left out), the star of the show, the pause holding
-// the held instrument quiet, and the band mode forgotten when it goes.
+// the held instrument quiet, the stage's flowers gathered by kind (eight of
+// a kind at most), and the band mode forgotten when it goes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGlobalData.h"
@@ -13,6 +15,10 @@
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CRefBandFlower.h"
+#include "game/entityclasses/levelitems/CECGroupClasses.h"
+#include "kernel/heap.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 
@@ -125,4 +131,48 @@ TEST_F(BandMode, TheStarIsTheFirstLeaderElseTheInstrumentsOwnCharacter) {
   EXPECT_EQ(gBandChooseStar(band, 2), BAND_NO_STAR);
   for (CFWorldNode* n : {static_cast<CFWorldNode*>(synth), static_cast<CFWorldNode*>(guitar)}) n->Delete();
   for (CPropBandCharacter* c : characters) c->Delete();
+}
+
+TEST_F(BandMode, TheStagesFlowersAreGatheredByKindEightOfAKindAtMost) {
+  // Ten flowers of kind 0, two of kind 3 (any kind but 0 is the second set), and a member that is no flower.
+  std::vector<CRefBandFlower*> flowers;
+  const int kinds[12] = {0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  CFWorldNodeGroup* group = GAME_NEW CFWorldNodeGroup();
+  group->members = static_cast<CFWorldNode**>(bkHeapCalloc(13 * sizeof(CFWorldNode*), 0, __FILE__, __LINE__, 0x100D));
+  for (int k = 0; k < 12; ++k) {
+    CRefBandFlower* f = GAME_NEW CRefBandFlower();
+    f->entityClass = fCreateEntityClass(&fFennBandFlowerDescriptor);
+    fFennBandFlowerSettings(f->entityClass)->kind = uint8_t(kinds[k]);
+    f->ShowNode(1);
+    flowers.push_back(f);
+    group->members[k] = f;
+  }
+  CPropBandCharacter* stranger = GAME_NEW CPropBandCharacter();
+  group->members[12] = stranger;
+  group->memberCount = group->memberCapacity = 13;
+  LogCapture log;
+  gBandGatherFlowers(band, group);
+  EXPECT_EQ(band->m_boFlowersGathered, 1);
+  EXPECT_EQ(band->m_anFlowerCount[0], 8);
+  EXPECT_EQ(band->m_anFlowerCount[1], 2);
+  EXPECT_EQ(band->m_apxFlowers[1][0], flowers[1]);
+  EXPECT_EQ(band->m_apxFlowers[1][1], flowers[8]);
+  EXPECT_EQ(band->m_apxFlowers[0][7], flowers[9]);
+  // The two past eight are hidden and said once.
+  EXPECT_EQ(count(log.Text(), "CGameMode_FennBand: ERROR - more than eight flowers of kind 0: left out\n"), 1)
+      << log.Text();
+  for (int k = 0; k < 12; ++k) EXPECT_EQ((flowers[size_t(k)]->nodeFlags & FNODE_SHOWN) != 0, k < 10) << k;
+  // A flower that goes leaves its set, which closes up.
+  flowers[1]->Delete();
+  EXPECT_EQ(band->m_anFlowerCount[1], 1);
+  EXPECT_EQ(band->m_apxFlowers[1][0], flowers[8]);
+  for (int k = 0; k < 12; ++k)
+    if (k != 1) flowers[size_t(k)]->Delete();
+  EXPECT_EQ(band->m_anFlowerCount[0], 0);
+  stranger->Delete();
+  group->Delete();
+  // Not a group: nothing gathered, and not asked again.
+  band->m_boFlowersGathered = 0;
+  gBandGatherFlowers(band, nullptr);
+  EXPECT_EQ(band->m_boFlowersGathered, 1);
 }

@@ -9,6 +9,7 @@
 #include "nodes/CFWorldNodeOverlaySet.h"
 
 class CBandReticuleOverlay;
+class CBandStringOverlay;
 class CPropBandInstrument;
 
 class CBandInstrumentOverlaySet : public CFWorldNodeOverlaySet {
@@ -19,7 +20,7 @@ class CBandInstrumentOverlaySet : public CFWorldNodeOverlaySet {
   /// While its instrument is held: the reticule after the pointer, the kind's overlays after the play.
   void Update() override;
 
-  CFWorldNode* m_pxStrings = nullptr;
+  CBandStringOverlay* m_pxStrings = nullptr;
   CBandReticuleOverlay* m_pxReticule = nullptr;
 
  protected:
@@ -31,6 +32,10 @@ class CBandInstrumentOverlaySet : public CFWorldNodeOverlaySet {
 
 /// The synth: the joystick, three selectors and the mode as picture pairs, the dials, the level light.
 class CBandInstrumentOverlaySetSynth : public CBandInstrumentOverlaySet {
+ public:
+  /// The set's pictures, then the dials over them.
+  void Render_Foreground(TFRoomViewInfo* view) override;
+
  protected:
   void FixupOverlays() override;
   void ShowPlay(const CPropBandInstrument& instrument) override;
@@ -48,8 +53,15 @@ class CBandInstrumentOverlaySetDrums : public CBandInstrumentOverlaySet {
   void ShowPlay(const CPropBandInstrument& instrument) override;
 };
 
-/// The harp: its strings overlay and the reticule only.
-class CBandInstrumentOverlaySetHarp : public CBandInstrumentOverlaySet {};
+/// The harp: every string the pointer's sweep crosses plucked on its strings overlay.
+class CBandInstrumentOverlaySetHarp : public CBandInstrumentOverlaySet {
+ public:
+  int32_t m_nLastString = -1;  // the string under the pointer at the last frame
+
+ protected:
+  void FixupOverlays() override;
+  void ShowPlay(const CPropBandInstrument& instrument) override;
+};
 
 /// The trombone: the reticule only; its slide is the trombone's own.
 class CBandInstrumentOverlaySetTrombone : public CBandInstrumentOverlaySet {};
@@ -71,7 +83,8 @@ class CBandInstrumentOverlaySetWhistle : public CBandInstrumentOverlaySet {
   void ShowPlay(const CPropBandInstrument& instrument) override;
 };
 
-/// The ukulele: the hand pose's finger and thumb markers on the chord's places, the chord's picture.
+/// The ukulele: the hand pose's finger and thumb markers on the chord's places, the chord's picture, its four
+/// strings plucked by a strum.
 class CBandInstrumentOverlaySetGuitar : public CBandInstrumentOverlaySet {
  public:
   float m_afFingerY[3] = {}, m_afThumbY[3] = {};  // the markers' placed heights

@@ -4,6 +4,7 @@
 #include "game/entityclasses/overlays/CECBandOverlayClasses.h"
 #include "game/hud/band/BandHud.h"
 #include "game/hud/band/CBandInstrumentOverlaySet.h"
+#include "game/hud/band/CBandStringOverlay.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
 #include "game/minigames/band/CPropBandInstrument.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
@@ -16,6 +17,7 @@ struct TChordPlace {
 };
 constexpr TChordPlace kChords[3] = {{-60.0f, 0.0f, -90.0f, 0.0f}, {0.0f, 12.0f, -30.0f, -8.0f},
                                     {60.0f, -12.0f, 30.0f, 8.0f}};
+constexpr int kUkuleleStrings = 4;
 constexpr int kHoles = 5;
 constexpr float kHoleSpacing = 40.0f;  // the harmonica slides this far for each hole
 constexpr float kHoleLightBelow = 14.0f;
@@ -35,6 +37,7 @@ float placedY(CFWorldNode* node) {
 
 void CBandInstrumentOverlaySetGuitar::FixupOverlays() {
   const TECBandInstrumentOverlaySetGuitarParameters* s = fBandGuitarOverlaySettings(entityClass);
+  if (m_pxStrings) m_pxStrings->SetStrings(kUkuleleStrings);
   if (!s) return;
   for (int k = 0; k < 3; ++k) {
     m_afFingerY[k] = placedY(s->fingerMarkers[k].node);
@@ -55,6 +58,9 @@ void CBandInstrumentOverlaySetGuitar::ShowPlay(const CPropBandInstrument& instru
   }
   place(s->fingerMarkers[pose].node, at.fingerX, m_afFingerY[pose] + at.fingerDY);
   place(s->thumbMarkers[pose].node, at.thumbX, m_afThumbY[pose] + at.thumbDY);
+  // A strum sounds every string.
+  if (m_pxStrings && instrument.m_xLastInput.remoteStrike)
+    for (int k = 0; k < kUkuleleStrings; ++k) m_pxStrings->Pluck(k);
 }
 
 void CBandInstrumentOverlaySetHarmonica::FixupOverlays() {

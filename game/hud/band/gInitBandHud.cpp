@@ -4,6 +4,7 @@
 #include "game/hud/band/CBandInstrumentOverlaySet.h"
 #include "game/hud/band/CBandReticuleOverlay.h"
 #include "game/hud/band/CBandSelectionOverlaySet.h"
+#include "game/hud/band/CBandStringOverlay.h"
 #include "game/hud/band/CBandSynthLEDLightOverlay.h"
 
 void gInitBandHud() {
@@ -18,4 +19,5 @@ void gInitBandHud() {
   gSetNodeFactory("CBandInstrumentOverlaySetHarmonica", NodeFactory_CBandInstrumentOverlaySetHarmonica);
   gSetNodeFactory("CBandSynthLEDLightOverlay", NodeFactory_CBandSynthLEDLightOverlay);
   gSetNodeFactory("CBandReticuleOverlay", NodeFactory_CBandReticuleOverlay);
+  gSetNodeFactory("CBandStringOverlay", NodeFactory_CBandStringOverlay);
 }

@@ -10,7 +10,7 @@ const float SYNTH_SEMITONE_CHANGE_MAX = SYNTH_SEMITONE_MULTIPLIER + SYNTH_EXTRA_
 namespace {
 constexpr int kTrombonePositions = 7;
 constexpr float kWhistleRange = 12.0f;  // the slide whistle's glide, semitones either way
-constexpr int kHarpStrings = 21;
+constexpr int kHarpStrings = BAND_HARP_STRINGS;
 constexpr int kHarmonicaHoles = 5;
 
 const char* const kHarpStrings_[kHarpStrings] = {

@@ -13,6 +13,7 @@ constexpr float SYNTH_EXTRA_PITCH_BEND = 12.0f;
 extern const float SYNTH_SEMITONE_CHANGE_MAX;
 
 constexpr int BAND_VOICES = 4;
+constexpr int BAND_HARP_STRINGS = 21;
 
 enum EBandInstrument {
   BANDINSTRUMENT_TROMBONE = 0,

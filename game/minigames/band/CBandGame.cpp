@@ -11,6 +11,10 @@
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CRefBandFlower.h"
+#include "game/entityclasses/levelitems/CECGroupClasses.h"
+#include "kernel/crc.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "kernel/debug.h"
 #include "sound/reverb.h"
 
@@ -20,6 +24,8 @@ enum EBandChannel {
   BANDCH_PLUS, BANDCH_COUNT
 };
 constexpr int PAUSEPAGE_FENNBAND = 22;
+constexpr uint32_t kFaultEmptySlot = 1u << 4;   // + character slot
+constexpr uint32_t kFaultFlowers = 1u << 8;      // + flower kind
 
 _TFInputChannelDesc g_axBandInputs[] = {
     {"A", nullptr, 0, 0, 0, 0},    {"B", nullptr, 0, 0, 0, 0},     {"One", nullptr, 0, 0, 0, 0},
@@ -101,6 +107,9 @@ void watchStrikes(bool on) {
 }
 
 void startPlaying(CGameMode_FennBand* mode) {
+  // A world short of a band member plays without one.
+  for (int c = 0; c < BAND_CHARACTERS; ++c)
+    if (!mode->m_apxCharacters[c]) mode->LogOnce(kFaultEmptySlot << c, "no band member in character slot", c);
   CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument);
   mode->SetStarOfTheShow(gBandChooseStar(mode, mode->m_nSelectedInstrument), 0);
   takeTheStage(mode, instrument);
@@ -133,6 +142,26 @@ CFController* controllerOf(CGameMode_FennBand* mode) {
   return mode->m_pxController;
 }
 }  // namespace
+
+void gBandGatherFlowers(CGameMode_FennBand* mode, CFWorldNode* group) {
+  mode->m_boFlowersGathered = 1;
+  if (!group || group->type != FNODETYPE_GROUP) return;
+  auto* g = static_cast<CFWorldNodeGroup*>(group);
+  for (int m = 0; m < g->memberCount; ++m) {
+    CFWorldNode* flower = g->members[m];
+    const TECFennBandFlowerParameters* s =
+        flower && dynamic_cast<CRefBandFlower*>(flower) ? fFennBandFlowerSettings(flower->entityClass) : nullptr;
+    if (!s) continue;
+    const int kind = s->kind ? 1 : 0;
+    int32_t& count = mode->m_anFlowerCount[kind];
+    if (count == BAND_FLOWERS_OF_A_KIND) {
+      mode->LogOnce(kFaultFlowers << kind, "more than eight flowers of kind", kind);
+      band::showNode(flower, 0);
+      continue;
+    }
+    mode->m_apxFlowers[kind][count++] = flower;
+  }
+}
 
 int gBandChooseStar(const CGameMode_FennBand* mode, int index) {
   for (int c = 0; c < BAND_CHARACTERS; ++c)
@@ -167,6 +196,8 @@ TBandInput gBandReadInput(const CFController* c, uint32_t heldBefore) {
 void gBandUpdate(CGameMode_FennBand* mode) {
   // No player reads the remote's motion here: the band does.
   CRevolutionController::ms_Controllers[0].Update(CFSystem::deltaT60ths, false);
+  if (!mode->m_boFlowersGathered)
+    gBandGatherFlowers(mode, mode->FindNodeByCrc(bkStringLwrCRC("Flower Group", 0), nullptr, 0));
   const TBandInput input = gBandReadInput(controllerOf(mode), mode->m_unHeldButtons);
   mode->m_unHeldButtons = input.held;
   const auto pressed = [&](uint32_t button) { return (input.pressed & button) != 0; };

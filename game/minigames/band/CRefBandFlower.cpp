@@ -9,6 +9,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
+#include "game/minigames/band/BandNodes.h"
 #include "kernel/crc.h"
 #include "kernel/maths/quaternion.h"
 #include "world/CFMode_World.h"
@@ -29,6 +30,10 @@ CRefBandFlower::CRefBandFlower() {
   bdSetRenderStateBlockState(&b, BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
   bdSetRenderStateBlockState(&b, BDRENDERSTATE_BLENDMODE, 0, 0);
   bdSetRenderStateBlockState(&b, BDRENDERSTATE_TEXTUREWRAP, 12, 0);
+}
+
+CRefBandFlower::~CRefBandFlower() {
+  if (CGameMode_FennBand* band = band::mode()) band->Forget(this);
 }
 
 void CRefBandFlower::RegisterResourceClients(CFMode_World* world, unsigned int globalLocation,

@@ -14,7 +14,8 @@ class CFTextureResource;
 class CRefBandFlower : public CFWorldNodeRefPoint {
  public:
   CRefBandFlower();
-  ~CRefBandFlower() override = default;
+  /// Leaves the band's flower sets.
+  ~CRefBandFlower() override;
   /// The picture of the flower's kind, from any package loaded.
   void RegisterResourceClients(CFMode_World* world, unsigned int globalLocation, unsigned int sectorLocation) override;
   void UnregisterResourceClients() override;

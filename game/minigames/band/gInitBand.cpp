@@ -2,12 +2,15 @@
 
 #include "game/core/CGameMode_FennBand.h"
 #include "game/core/gNodeFactories.h"
+#include "game/minigames/band/CBandCamera.h"
 #include "game/minigames/band/CBandGame.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CPropBandMeshOverlay.h"
 #include "game/minigames/band/CRefBandFlower.h"
 
 void gInitBand() {
+  gSetNodeFactory("CBandCamera", NodeFactory_CBandCamera);
   gSetNodeFactory("CPropBandCharacter", NodeFactory_CPropBandCharacter);
   gSetNodeFactory("CPropBandInstrumentTrombone", NodeFactory_CPropBandInstrumentTrombone);
   gSetNodeFactory("CPropBandInstrumentWhistle", NodeFactory_CPropBandInstrumentWhistle);
@@ -18,5 +21,6 @@ void gInitBand() {
   gSetNodeFactory("CPropBandInstrumentHarmonica", NodeFactory_CPropBandInstrumentHarmonica);
   gSetNodeFactory("CPropBandInstrumentDrums", NodeFactory_CPropBandInstrumentDrums);
   gSetNodeFactory("CRefBandFlower", NodeFactory_CRefBandFlower);
+  gSetNodeFactory("CPropBandMeshOverlay", NodeFactory_CPropBandMeshOverlay);
   g_pfnBandUpdate = gBandUpdate;
 }

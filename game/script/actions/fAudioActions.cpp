@@ -4,6 +4,7 @@
 
 #include "framework/CFSoundContext.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -32,7 +33,10 @@ FVERB_FACTORY(PlayMusicStream)
 
 int SetAudioPackages(CFFunctionActionParms* parms) {
   const TFVerbSetAudioPackages& p = static_cast<CFSetAudioPackages*>(parms)->parameters;
-  CGameMode_World* level = g_globalData.m_pxCurrentWorld;
+  // While the band plays, its world is the one running the script: the level it was reached from, if any, is
+  // not running.
+  CFMode_World* level = g_globalData.m_pxBandMode ? static_cast<CGameMode_FennBand*>(g_globalData.m_pxBandMode)
+                                                  : static_cast<CFMode_World*>(g_globalData.m_pxCurrentWorld);
   if (!level) return 1;
   // One list for every call: the level keeps the names it was handed.
   static char names[FAUDIOPACKAGE_COUNT][FAUDIOPACKAGE_NAMESIZE];

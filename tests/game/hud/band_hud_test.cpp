@@ -2,8 +2,9 @@
 // pad for as long as the stroke shows, the synth's level light, the pointer
 // reticule following the remote, the choice screens' needed overlays, the
 // whistle's plunger, the maracas' turns, the ukulele's hand and chord and the
-// harmonica's picture and hole; the stage's flowers, their size and spin; the
-// choice screens' names and arrows.
+// harmonica's picture and hole; the harp's and the ukulele's strings plucked
+// and settling; the stage's flowers, their size and spin; the choice screens'
+// names and arrows; the synth's dials placed and turning after its controls.
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -17,9 +18,11 @@
 #include "game/hud/band/CBandInstrumentOverlaySet.h"
 #include "game/hud/band/CBandReticuleOverlay.h"
 #include "game/hud/band/CBandSelectionOverlaySet.h"
+#include "game/hud/band/CBandStringOverlay.h"
 #include "game/hud/band/CBandSynthLEDLightOverlay.h"
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CPropBandMeshOverlay.h"
 #include "game/minigames/band/CRefBandFlower.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
@@ -131,6 +134,44 @@ TEST_F(BandHudTest, EachDrumTypeShowsItsCymbalOrPadForItsTime) {
   ++drums->m_unStrokeCount;
   set->Update();
   EXPECT_FALSE(shown(s->pads[1].hit.node));
+}
+
+TEST_F(BandHudTest, TheSynthsDialsArePlacedHiddenAndTurnTowardsHalfATurnTimesTheirControls) {
+  auto* synth = node<CPropBandInstrumentSynth>(&fFennBandInstrumentSynthDescriptor);
+  auto* set = node<CBandInstrumentOverlaySetSynth>(&fBandInstrumentOverlaySetSynthDescriptor);
+  TECBandInstrumentOverlaySetSynthParameters* s = fBandSynthOverlaySettings(set->entityClass);
+  CPropBandMeshOverlay* dials[2] = {node<CPropBandMeshOverlay>(&fFennBandOverlayMeshDescriptor),
+                                    node<CPropBandMeshOverlay>(&fFennBandOverlayMeshDescriptor)};
+  for (int k = 0; k < 2; ++k) refer(s->dials[k], dials[k]);
+  holdInstrument(synth, BAND_SYNTH_SLOT, set);
+  const float placed[2][2] = {{-378.0f, -280.0f}, {380.0f, -275.0f}};
+  for (int k = 0; k < 2; ++k) {
+    // Enabled but out of the set's drawing: the dial draws itself after the set.
+    EXPECT_FALSE(shown(dials[k]));
+    EXPECT_TRUE((dials[k]->nodeFlags & FNODE_ENABLED) != 0);
+    EXPECT_EQ(dials[k]->m_boDrawsItself, 1);
+    EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_X]), placed[k][0]);
+    EXPECT_FLOAT_EQ(heading(dials[k]->properties[FOVERLAY_Y]), placed[k][1]);
+    EXPECT_FLOAT_EQ(dials[k]->fieldOfView, 20.0f);
+    EXPECT_FLOAT_EQ(dials[k]->cameraDistance, 10.0f);
+  }
+  struct Case {
+    float pointerY, roll;
+    float degrees[2];  // where each dial settles, half a turn at a control's end
+  };
+  for (const Case& c : {Case{0.5f, 0.0f, {90.0f, 0.0f}}, Case{-1.0f, 0.25f, {-180.0f, 45.0f}},
+                        Case{3.0f, -2.0f, {180.0f, -180.0f}}}) {
+    SCOPED_TRACE(testing::Message() << "pointer " << c.pointerY << " roll " << c.roll);
+    synth->m_xLastInput.pointerY = c.pointerY;
+    synth->m_xLastInput.roll = c.roll;
+    set->Update();
+    // A quarter of the way the first frame, then nearer each frame.
+    const float before = dials[0]->m_fTurn;
+    for (int frame = 0; frame < 60; ++frame) set->Update();
+    for (int k = 0; k < 2; ++k)
+      EXPECT_NEAR(heading(dials[k]->properties[FOVERLAY_ROTATION]), c.degrees[k], 0.01f) << k;
+    EXPECT_NE(before, dials[0]->m_fTurn);
+  }
 }
 
 TEST_F(BandHudTest, TheSynthLightShowsItsPartsAndWidthByLevel) {
@@ -332,6 +373,60 @@ TEST_F(BandHudTest, TheUkulelesHandAndTheHarmonicasHoleFollowThePlay) {
     EXPECT_FLOAT_EQ(light->uLeft, c.uLeft);
     EXPECT_FLOAT_EQ(heading(light->properties[FOVERLAY_Y]), -114.0f);
   }
+}
+
+TEST_F(BandHudTest, TheHarpPlucksEachStringItsSweepCrossesAndAStrumPlucksEveryUkuleleString) {
+  const auto plucked = [](const CBandStringOverlay* s) {
+    std::vector<int> out;
+    for (int k = 0; k < s->m_nStrings; ++k)
+      if (s->m_afSwing[k] > 0.0f) out.push_back(k);
+    return out;
+  };
+  auto* harp = node<CPropBandInstrumentHarp>(&fFennBandInstrumentHarpDescriptor);
+  auto* set = node<CBandInstrumentOverlaySetHarp>(&fBandInstrumentOverlaySetHarpDescriptor);
+  auto* strings = node<CBandStringOverlay>(&fBandInstrumentOverlayStringsDescriptor);
+  refer(fBandInstrumentOverlaySetSettings(set->entityClass)->strings, strings);
+  holdInstrument(harp, 4, set);
+  EXPECT_EQ(strings->m_nStrings, BAND_HARP_STRINGS);
+  struct Sweep {
+    uint32_t held;
+    int pointerOn, from, to;
+    std::vector<int> plucked;
+  };
+  for (const Sweep& c : {Sweep{BANDBUTTON_B, 1, 3, 6, {4, 5, 6}}, Sweep{BANDBUTTON_B, 1, 9, 7, {7, 8}},
+                         Sweep{0, 1, 3, 6, {}}, Sweep{BANDBUTTON_B, 0, 3, 6, {}}, Sweep{BANDBUTTON_B, 1, 5, 5, {}}}) {
+    SCOPED_TRACE(testing::Message() << "held " << c.held << " from " << c.from << " to " << c.to);
+    strings->SetStrings(BAND_HARP_STRINGS);
+    set->m_nLastString = -1;
+    harp->m_xLastInput.held = c.held;
+    harp->m_xLastInput.pointerOn = c.pointerOn;
+    for (int cell : {c.from, c.to}) {
+      harp->m_xPlay.lastCell = cell;
+      set->Update();
+    }
+    EXPECT_EQ(plucked(strings), c.plucked);
+  }
+  // A pluck swings its string and settles over 0.6 s.
+  strings->SetStrings(BAND_HARP_STRINGS);
+  strings->Pluck(2);
+  strings->Advance(0.3f);
+  EXPECT_NEAR(strings->m_afSwing[2], 0.5f, 1e-5f);
+  strings->Advance(0.31f);
+  EXPECT_EQ(strings->Offset(2), 0.0f);
+  strings->Pluck(BAND_HARP_STRINGS);  // past the strings: nothing
+  EXPECT_TRUE(plucked(strings).empty());
+
+  auto* guitar = node<CPropBandInstrumentGuitar>(&fFennBandInstrumentGuitarDescriptor);
+  auto* uke = node<CBandInstrumentOverlaySetGuitar>(&fBandInstrumentOverlaySetGuitarDescriptor);
+  auto* four = node<CBandStringOverlay>(&fBandInstrumentOverlayStringsDescriptor);
+  refer(fBandInstrumentOverlaySetSettings(uke->entityClass)->strings, four);
+  holdInstrument(guitar, 2, uke);
+  EXPECT_EQ(four->m_nStrings, 4);
+  uke->Update();
+  EXPECT_TRUE(plucked(four).empty());
+  guitar->m_xLastInput.remoteStrike = 1;
+  uke->Update();
+  EXPECT_EQ(plucked(four), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(BandHudTest, AStageFlowerIsItsSizeTimesSixtyAndTurnsItsSpinTimesAFiftiethEachUpdate) {
