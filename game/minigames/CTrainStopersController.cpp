@@ -45,6 +45,10 @@ void showCountdownText(uint32_t text) {
 
 CTrainStopersController::CTrainStopersController() { SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE); }
 
+CTrainStopersController::~CTrainStopersController() {
+  if (m_pxSavedAnimations) m_pxSavedAnimations->Release();
+}
+
 const TECTrainStopersMiniGameParameters* CTrainStopersController::GameSettings() const {
   return fTrainStopersMiniGameSettings(entityClass);
 }

@@ -42,6 +42,8 @@ class CTrainStopersController : public CMiniGameBase {
  public:
   /// Updated every frame; the train stands still until the game starts it.
   CTrainStopersController();
+  /// A game deleted while it runs lets go of the character's own animations it holds.
+  ~CTrainStopersController() override;
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// The camera; the set-up checked; the HUD and the character taken; the countdown begun.
   void Activate(CMiniGameManager* manager, int difficulty) override;
