@@ -334,6 +334,8 @@ void CGameMode_FullFrontEnd::Update() {
   if (g.m_pxGameProgress) {
     g.m_pxGameProgress->InitGameProgress();
     g.m_pxGameProgress->InitLevelProgress();
+    // As a new story game from the bubbles: the seed locator comes with it.
+    g.m_pxGameProgress->m_xBonusBits.Set(BONUSBIT_SEEDTRACKER);
   }
   bkPrintf("CGameMode_FullFrontEnd: new game\n");
   // A refused name loads nothing: the screen stays as it is and the front end still leaves.

@@ -45,6 +45,8 @@ constexpr unsigned int OBJECTIVE_BITS = 64;
 constexpr unsigned int NOOF_BONUSBITS = 184;
 /// The bonus bit number that stands for none; a test of it is always false.
 constexpr int BONUSBIT_NONE = 184;
+/// The seed locator's bonus item: every new story game has it.
+constexpr int BONUSBIT_SEEDTRACKER = 142;
 constexpr int BONUSICON_NONE = 29;
 
 /// One level group's bonus variants: the choices made, and per menu slot the bit that unlocks it and its icon.

@@ -35,7 +35,10 @@ void writeNumber(CFWorldNodeStringOverlay* text, int value, int percent) {
   int at = 0;
   for (int i = 0; i < n && at < kTextLength - 1; ++i) out[at++] = static_cast<unsigned char>(digits[i]);
   if (percent) {
-    const unsigned short* sign = text->stringTable ? text->stringTable->FindString("PERCENT", 0) : nullptr;
+    // Only a table that has the entry: a missing one reads as the table's "NO STRING" stand-in.
+    CFStringTableResource* table = text->stringTable;
+    const unsigned short* sign =
+        table && table->FindStringTableEntry("PERCENT", 0) ? table->FindString("PERCENT", 0) : nullptr;
     static const unsigned short kPlain[] = {'%', 0};
     for (const unsigned short* c = sign ? sign : kPlain; *c && at < kTextLength - 1; ++c) out[at++] = *c;
   }

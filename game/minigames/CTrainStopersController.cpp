@@ -1,5 +1,7 @@
 #include "game/minigames/CTrainStopersController.h"
 
+#include "framework/CFAnimationResource.h"
+#include "framework/CFBaseAnimActorResource.h"
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -21,6 +23,14 @@ CPropMainCharacter* pusherOf(const TECTrainStopersMiniGameParameters* s) {
   return s ? dynamic_cast<CPropMainCharacter*>(s->character.node) : nullptr;
 }
 
+CFBaseAnimActorResource* actorOf(CPropMainCharacter* c) {
+  return c ? dynamic_cast<CFBaseAnimActorResource*>(c->actorResource) : nullptr;
+}
+
+CFAnimationResource* pushAnimationsOf(const TECTrainStopersMiniGameParameters* s) {
+  return s ? dynamic_cast<CFAnimationResource*>(s->pushAnimations.client) : nullptr;
+}
+
 CFController* controllerOf(const TECTrainStopersMiniGameParameters* s) {
   CFWorldNode* n = s ? s->controller.node : nullptr;
   return n && n->type == FNODETYPE_CONTROLLER ? static_cast<CFWorldNodeController*>(n)->controller : nullptr;
@@ -34,6 +44,10 @@ void showCountdownText(uint32_t text) {
 }  // namespace
 
 CTrainStopersController::CTrainStopersController() { SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE); }
+
+CTrainStopersController::~CTrainStopersController() {
+  if (m_pxSavedAnimations) m_pxSavedAnimations->Release();
+}
 
 const TECTrainStopersMiniGameParameters* CTrainStopersController::GameSettings() const {
   return fTrainStopersMiniGameSettings(entityClass);
@@ -57,6 +71,10 @@ const char* CTrainStopersController::MissingPart() const {
   if (!pusherOf(s)) return "no main character";
   if (!m_pxTrain) return "no train";
   if (!m_apxWatchers[0] || !m_apxWatchers[1]) return "no watching characters";
+  // The game waits for nothing: animations that have not loaded by the time it is asked for never will.
+  const CFAnimationResource* pushing = pushAnimationsOf(s);
+  if (!pushing) return "no pushing animations";
+  if (!pushing->IsLoaded()) return "pushing animations not loaded";
   return nullptr;
 }
 
@@ -79,6 +97,7 @@ void CTrainStopersController::Activate(CMiniGameManager* manager, int difficulty
   m_boHudTaken = 1;
   CPropMainCharacter* pusher = pusherOf(s);
   pusher->stateSystem.ChangeToState(&pusher->states.MiniGame_TrainStopers);
+  lendAnimations();
   for (CTrainStopersCharacter* w : m_apxWatchers) w->InitMiniGame(pusher);
   m_pxTrain->m_fFraction = 0.5f;
   ms_fTrainState = m_pxTrain->m_fFraction;
@@ -156,6 +175,29 @@ void CTrainStopersController::end(bool won) {
   bkPrintf("TrainStopers: the game is %s after %d pushes\n", won ? "won" : "lost", m_pxTrain->m_nPushes);
 }
 
+void CTrainStopersController::lendAnimations() {
+  CFBaseAnimActorResource* actor = actorOf(pusherOf(GameSettings()));
+  CFAnimationResource* pushing = pushAnimationsOf(GameSettings());
+  auto* own = actor ? dynamic_cast<CFAnimationResource*>(actor->animationResource) : nullptr;
+  // Only an animation resource can be put back: an actor whose clips come from elsewhere keeps its own.
+  if (!actor || !pushing || (actor->animationResource && !own)) return;
+  // The link holds the pushing set; the own set is held here while it is unlinked.
+  if (own) own->AddRef();
+  m_pxSavedAnimations = own;
+  actor->SetAnimationResource(pushing);
+  m_boAnimationsLent = 1;
+  bkPrintf("TrainStopers: the character pushes with animations 0x%08X\n", pushing->nameCRC);
+}
+
+void CTrainStopersController::returnAnimations() {
+  if (!m_boAnimationsLent) return;
+  if (CFBaseAnimActorResource* actor = actorOf(pusherOf(GameSettings())))
+    actor->SetAnimationResource(m_pxSavedAnimations);
+  if (m_pxSavedAnimations) m_pxSavedAnimations->Release();
+  m_pxSavedAnimations = nullptr;
+  m_boAnimationsLent = 0;
+}
+
 void CTrainStopersController::Deactivate() {
   const TECTrainStopersMiniGameParameters* s = GameSettings();
   if (m_boHudTaken) {
@@ -165,6 +207,7 @@ void CTrainStopersController::Deactivate() {
     gHudRestoreHud(hud, 0);
     m_boHudTaken = 0;
     for (CTrainStopersCharacter* w : m_apxWatchers) w->ShutdownMiniGame();
+    returnAnimations();
     if (CPropMainCharacter* pusher = pusherOf(s)) pusher->stateSystem.ChangeToState(&pusher->states.Move);
   }
   ms_un32CountdownCRC = 0;

@@ -6,13 +6,17 @@
 // texts from a 3.0 s timer, the train starts on the update after the last
 // and the countdown text goes 1.0 s later. The game is won when the pushes
 // drive the train back to the start of its track, lost when it runs through
-// to the end. A set-up without its controller, character, train or both
-// watchers is logged once and the game is skipped, lost.
+// to the end. While it pushes, the character's actor takes its clips from
+// the class's pushing animations (its own set kept with a reference and
+// given back at the end). A set-up without its controller, character,
+// train, both watchers or loaded pushing animations is logged once and the
+// game is skipped, lost.
 #pragma once
 #include <cstdint>
 
 #include "game/minigames/CMiniGameBase.h"
 
+class CFAnimationResource;
 class CFController;
 class CTrainStopersTrain;
 class CTrainStopersCharacter;
@@ -38,6 +42,8 @@ class CTrainStopersController : public CMiniGameBase {
  public:
   /// Updated every frame; the train stands still until the game starts it.
   CTrainStopersController();
+  /// A game deleted while it runs lets go of the character's own animations it holds.
+  ~CTrainStopersController() override;
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// The camera; the set-up checked; the HUD and the character taken; the countdown begun.
   void Activate(CMiniGameManager* manager, int difficulty) override;
@@ -61,8 +67,12 @@ class CTrainStopersController : public CMiniGameBase {
   CTrainStopersTrain* m_pxTrain = nullptr;
   CTrainStopersCharacter* m_apxWatchers[2] = {};
   CFController* m_pxController = nullptr;
+  CFAnimationResource* m_pxSavedAnimations = nullptr;  // the character's own set, one reference, while it pushes
+  int32_t m_boAnimationsLent = 0;
 
  private:
+  void lendAnimations();
+  void returnAnimations();
   void countDown();
   void push();
   void end(bool won);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/CGameProgress.h"
 #include "game/props/CHotOrColdManager.h"
 
 class CFWorldNode;
@@ -12,7 +13,7 @@ class CPropSleepySeed;
 
 constexpr int SLEEPYSEED_MAX_SEEDS = 30;
 constexpr float SLEEPYSEED_OFFSET = 100.0f;
-constexpr int SLEEPYSEED_TRACKER_BONUS = 142;  // the bonus item that lets the tracker run
+constexpr int SLEEPYSEED_TRACKER_BONUS = BONUSBIT_SEEDTRACKER;  // the bonus item that lets the tracker run
 constexpr int SLEEPYSEED_MAX_GAME_SEEDS = 27;
 constexpr int SLEEPYSEED_OVERLAY_VARIABLE = 41;  // the HUD variable of its hot-or-cold overlay
 

@@ -11,7 +11,10 @@
 // spends the charge, and a stomp lands; its shockwave blows up the vehicle
 // (a hit the helicopters do not take). Golden frames: the machines rising
 // over the yard, the giant at the yard's far end with a helicopter hovering by
-// it, the crowd running, the laser's beam, the roar's wave and the stomp's shockwave.
+// it, the crowd running, the laser's beam, the roar's wave and the stomp's shockwave,
+// each under the HUD: the giant form's bars (laser charge, stomp, growl charge)
+// and the seed locator's overlay, on for the sleepy seed out of the giant's
+// reach, its glow pulsing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,8 +68,16 @@ TEST(GiantLevel, TheMachinesRiseTheTramPassesItsTriggersAndTheGiantPunchesFiresR
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
   const size_t running =
-      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 24 nodes, 380 classes, 0 errors");
+      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 34 nodes, 380 classes, 0 errors");
   ASSERT_NE(running, std::string::npos) << log;
+  // The giant form's bars are up from the start; the seed locator (the new game's bonus item) shows its
+  // overlay once the level runs, and the seed stays out of reach.
+  for (const char* bar : {"variable 18 shown", "variable 20 shown", "variable 68 shown"})
+    EXPECT_LT(log.find(std::string("COverlayManager: overlay of ") + bar), running) << bar << "\n" << log;
+  const size_t seedShown = log.find("COverlayManager: overlay of variable 41 shown", running);
+  EXPECT_NE(seedShown, std::string::npos) << log;
+  EXPECT_EQ(log.find("COverlayManager: overlay of variable 41 fading out", running), std::string::npos) << log;
+  EXPECT_EQ(log.find("ProcessPickup: type 7"), std::string::npos) << log;
   EXPECT_NE(log.find("CPropMainCharacter: \"GiantSnivvet\" at (40.0, 0.0, 4000.0)", running), std::string::npos);
 
   // The crowd waiting within the giant's reach runs from it at once, and waits again at the refuge.

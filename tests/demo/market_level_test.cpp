@@ -2,7 +2,8 @@
 // manager starts from their reference points, one after the other, each
 // cutting to the minigames' camera with its HUD and back to the chase camera
 // when it ends. Run one pushes the train back (A every 6th frame) and wins
-// the train stoppers, then leaves the sign alone and loses the business
+// the train stoppers, its player leaning into the train with the clips of
+// the pushing set, then leaves the sign alone and loses the business
 // ownership; run two lets the train run through and loses, then shakes the
 // sign loose (A every 10th frame) and wins, its sparks thrown up. The sign
 // game is asked for once while the train runs, and refused with one line.
@@ -58,6 +59,8 @@ TEST(MarketLevel, TheTrainIsPushedBackAndTheSignIsKept) {
   EXPECT_EQ(log.find("StartMiniGame: a minigame is running", refused + 1), std::string::npos) << log;
   expectInOrder(log, {"COverlayManager: overlay of variable 63 fading in",
                       "COverlayManager: overlay of variable 64 fading in",
+                      // The player's clips are the pushing set's while it pushes.
+                      "TrainStopers: the character pushes with animations 0xC885DB15",
                       "TrainStopers: the game begins at difficulty 0",
                       "TrainStopers: countdown text 0x8235E7A4",  // "3"
                       "\"MiniGame_TrainStopers\" at (40.0, 0.0, 3900.0)",

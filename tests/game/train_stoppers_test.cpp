@@ -3,13 +3,18 @@
 // countdown text going 1.0 s later; pushes (first presses of channel 4)
 // driving the train back to a win, no pushes letting it run through to a
 // loss; the hard difficulty's weaker push; the watchers' emotions with their
-// hysteresis; and a set-up missing a part, logged once and skipped.
+// hysteresis; the pushing animations lent to the character's actor for the
+// game and its own set given back; and a set-up missing a part, logged once
+// and skipped.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/CFAnimatingActorResource.h"
+#include "framework/CFAnimationResource.h"
 #include "framework/CFController.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "game/entityclasses/levelitems/CECMiniGameClasses.h"
 #include "game/entityclasses/props/CECMinigamePropClasses.h"
@@ -57,8 +62,14 @@ struct TrainStoppersGame : MiniGameTest {
     link(s->secondWatcher, dreaded);
     s->countdown = 1;
     for (int i = 0; i < 4; ++i) s->countdownSteps[i].text = 0x100u + unsigned(i);
+    // The pushing animations, loaded as the level's package has them.
+    pushing = bkNew(0x100D) CFAnimationResource(0, 0xA11A7200u);
+    pushing->flags |= FRESCLIENT_LOADED;
+    s->pushAnimations.client = pushing;
   }
   void TearDown() override {
+    s->pushAnimations.client = nullptr;
+    pushing->Release();
     pad->controller = nullptr;
     input.channels = nullptr;
     input.channelCount = 0;
@@ -98,6 +109,7 @@ struct TrainStoppersGame : MiniGameTest {
   CTrainStopersCharacter* dreaded = nullptr;
   CTrainStopersController* game = nullptr;
   TECTrainStopersMiniGameParameters* s = nullptr;
+  CFAnimationResource* pushing = nullptr;
 };
 }  // namespace
 
@@ -217,10 +229,16 @@ TEST_F(TrainStoppersGame, ASetUpMissingAPartIsSkipped) {
   for (const Case c : {Case{"no controller node", &TECTrainStopersMiniGameParameters::controller},
                        Case{"no main character", &TECTrainStopersMiniGameParameters::character},
                        Case{"no train", &TECTrainStopersMiniGameParameters::train},
-                       Case{"no watching characters", &TECTrainStopersMiniGameParameters::secondWatcher}}) {
+                       Case{"no watching characters", &TECTrainStopersMiniGameParameters::secondWatcher},
+                       Case{"no pushing animations", nullptr},
+                       Case{"pushing animations not loaded", nullptr}}) {
     SCOPED_TRACE(c.what);
-    CFWorldNode* kept = (s->*c.field).node;
-    link(s->*c.field, nullptr);
+    const bool animations = !c.field;
+    CFWorldNode* kept = animations ? nullptr : (s->*c.field).node;
+    if (!animations) link(s->*c.field, nullptr);
+    const bool absent = animations && c.what[0] == 'n';
+    if (absent) s->pushAnimations.client = nullptr;
+    else if (animations) pushing->flags &= ~FRESCLIENT_LOADED;
     const std::string log = start();
     EXPECT_NE(log.find(std::string("TrainStopers: ERROR - node 0x") ), std::string::npos) << log;
     EXPECT_NE(log.find(std::string(c.what) + ": the game is skipped"), std::string::npos) << log;
@@ -229,6 +247,38 @@ TEST_F(TrainStoppersGame, ASetUpMissingAPartIsSkipped) {
     EXPECT_EQ(play(10).find("TrainStopers"), std::string::npos);
     EXPECT_EQ(pusher->stateSystem.pendingState, nullptr);
     LogOf([&] { game->Deactivate(); });
-    link(s->*c.field, kept);
+    if (!animations) link(s->*c.field, kept);
+    s->pushAnimations.client = pushing;
+    pushing->flags |= FRESCLIENT_LOADED;
   }
+}
+
+// The character's actor takes its clips from the pushing animations while the game runs and has its own set
+// back afterwards, each held by the actor's link alone.
+TEST_F(TrainStoppersGame, TheCharacterPushesWithTheClassAnimationsAndGetsItsOwnBack) {
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  auto* actor = bkNew(0x100D) CFAnimatingActorResource(0, "figure", 4, 0);
+  auto* own = bkNew(0x100D) CFAnimationResource(0, bkStringCRC("figure", 0));
+  actor->SetAnimationResource(own);
+  own->Release();  // the link's reference is the only one
+  pusher->actorResource = actor;
+  const std::string log = start();
+  EXPECT_EQ(actor->animationResource, pushing) << log;
+  EXPECT_NE(log.find("TrainStopers: the character pushes with animations 0xA11A7200"), std::string::npos) << log;
+  EXPECT_EQ(own->refCount, 1) << "held while unlinked";
+  EXPECT_EQ(pushing->refCount, 2) << "the class's and the link's";
+  play(30, 5);
+  EXPECT_EQ(actor->animationResource, pushing);
+  LogOf([&] { game->Deactivate(); });
+  EXPECT_EQ(actor->animationResource, own);
+  EXPECT_EQ(own->refCount, 1);
+  EXPECT_EQ(pushing->refCount, 1);
+  // A second deactivation gives nothing back twice.
+  LogOf([&] { game->Deactivate(); });
+  EXPECT_EQ(actor->animationResource, own);
+  EXPECT_EQ(own->refCount, 1);
+  pusher->actorResource = nullptr;
+  actor->Release();
+  delete feResourceHandler;
+  feResourceHandler = nullptr;
 }

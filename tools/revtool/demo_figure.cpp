@@ -139,6 +139,14 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
       {6, "rotation", rotations({-30, 0, 30, 0, -30}, 1, 0, 0)},
       {7, "rotation", rotations({-10, 0, 10, 0, -10}, 1, 0, 0)},
   };
+  if (extra == FigureClips::push)
+    walk = {
+        {2, "translation", {0, 84, 0, 0, 88, 0, 0, 84, 0, 0, 88, 0, 0, 84, 0}},
+        {3, "rotation", rotations({25, 25, 25, 25, 25}, 1, 0, 0)},
+        {5, "rotation", rotations({-80, -85, -80, -85, -80}, 1, 0, 0)},
+        {6, "rotation", rotations({-85, -80, -85, -80, -85}, 1, 0, 0)},
+        {7, "rotation", rotations({-25, 0, 25, 0, -25}, 1, 0, 0)},
+    };
   for (AnimChannel& c : walk)
     if (std::strcmp(c.path, "translation") == 0)
       for (float& v : c.values) v *= scale;

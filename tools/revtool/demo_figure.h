@@ -15,6 +15,8 @@ enum class FigureClips {
   talk,   // no "grow": a dark mouth on the head's face, which the one morph target opens (the speech sets its
           // weight), the body white
   punch,  // the player's two punches, played in turn: "punchright", then "punchleft"
+  push,   // its "walk" a push against something ahead: in place, leaning in, both arms forward, the legs
+          // driving (the train stoppers' pushing set, which lends the player's actor its clips)
 };
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound

@@ -425,6 +425,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/playerfigure.gltf";
     return false;
   }
+  // The market level's pushing set: the figure's clips for the train stoppers.
+  const std::string pushFigure = demoFigureGltf(1, false, FigureClips::push);
+  if (!tools::writeFile(dir + "/pushfigure.gltf", std::vector<uint8_t>(pushFigure.begin(), pushFigure.end()))) {
+    *error = "cannot write " + dir + "/pushfigure.gltf";
+    return false;
+  }
   // The giant level's people: the figure at a third of its size beside the giant.
   const std::string person = demoFigureGltf(1, false, FigureClips::none, 0.35f);
   if (!tools::writeFile(dir + "/person.gltf", std::vector<uint8_t>(person.begin(), person.end()))) {

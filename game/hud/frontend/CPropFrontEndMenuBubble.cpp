@@ -468,7 +468,7 @@ void CPropFrontEndMenuBubble::StartNewStoryGame() {
   if (CGameProgress* progress = g.m_pxGameProgress) {
     progress->InitGameProgress();
     progress->InitLevelProgress();
-    progress->m_xBonusBits.Set(142);
+    progress->m_xBonusBits.Set(BONUSBIT_SEEDTRACKER);
     std::snprintf(progress->m_szPendingTransitionWorld, sizeof progress->m_szPendingTransitionWorld, "%s",
                   kNewGameTransition);
   }
