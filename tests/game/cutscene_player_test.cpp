@@ -2,7 +2,7 @@
 // its end (held by a cut), under a suspended HUD and paused music, with its
 // conversation; the end, a skip or the level going gives all of it back; a
 // cutscene that cannot play is logged once and skipped; one kept while another
-// plays starts after it.
+// plays starts after it; one started under a pause page waits for it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,7 @@
 #include "game/presentation/CCutscenePlayer.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -277,6 +278,35 @@ TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAConversationEndsIt) {
   EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u);
   LogOf([&] { run(1000); });
   expectAllGivenBack();
+}
+
+// Started while a pause page holds play: the cutscene stands still under the page, and once it closes plays to its
+// end, leaving nothing behind.
+TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAPauseWaitsForItThenPlaysToItsEnd) {
+  PauseMenuRecorder menu;
+  menu.m_boOpen = 1;
+  menu.m_nPage = 3;
+  g_globalData.m_pxPauseMenu = &menu;
+  g_globalData.m_boControllerStatusPending = 1;
+  scene(first, 0x11u)->conversationLine = 0x5151u;
+  sPlaying = first.actor;
+  LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 1, 1); });
+  ASSERT_TRUE(cutscenes->Busy());
+  LogOf([&] {
+    for (int f = 0; f < 100; ++f) state->resident->Update();
+  });
+  EXPECT_TRUE(cutscenes->Busy()) << "it stands still under the page";
+  EXPECT_EQ(first.actor->playbackTime, 0.0f);
+  EXPECT_NE(talk->m_unFlags & CONVERSATION_RUNNING, 0u);
+  menu.m_boOpen = 0;
+  int frames = 0;
+  LogOf([&] {
+    for (; frames < 1000 && cutscenes->Busy(); ++frames) state->resident->Update();
+  });
+  EXPECT_NEAR(frames, 30, 2) << "its half second of clip";
+  expectAllGivenBack();
+  g_globalData.m_pxPauseMenu = nullptr;
+  g_globalData.m_boControllerStatusPending = 0;
 }
 
 // A prop at (1, 2, 3), shown and enabled, driven through an actor place at (10, 0, 0) under a cutscene whose
