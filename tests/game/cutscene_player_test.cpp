@@ -5,6 +5,7 @@
 // plays starts after it; one started under a pause page waits for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/CFActorResource.h"
@@ -216,6 +217,30 @@ TEST_F(CutscenePlayerTest, ACutsceneThatCannotPlayIsLoggedOnceAndSkipped) {
     if (s.node.entityClass) fDestroyEntityClass(s.node.entityClass);
     s.node.entityClass = nullptr;
   }
+}
+
+// A class naming an origin and a conversation the world does not hold: each said once, and the cutscene plays
+// without them, its line alone.
+TEST_F(CutscenePlayerTest, NodesTheClassNamesThatDoNotExistAreSaidOnceAndPlayedWithout) {
+  TECCutsceneCameraParameters* k = scene(first, 0x11u);
+  k->originNode.crc = 0xDEADu;
+  k->conversationNode.crc = 0xBEEFu;
+  k->conversationLine = 0x5151u;
+  sPlaying = first.actor;
+  const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+  ASSERT_TRUE(cutscenes->Busy()) << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene 00000011 names origin node 0000dead, which does not exist: it plays "
+                     "where it is\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene 00000011 names conversation 0000beef, which does not exist: its line "
+                     "plays alone\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << "the two, the start and the line's: " << log;
+  EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u) << "the line alone";
+  LogOf([&] { run(1000); });
+  expectAllGivenBack();
 }
 
 // Kept while the first plays, the second starts when it ends; a skip ends the first early.
