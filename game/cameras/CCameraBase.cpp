@@ -8,9 +8,9 @@
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CCameraManager.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/HudHooks.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/props/CFadePropMesh.h"
@@ -98,10 +98,10 @@ void CCameraBase::ApplyFov(float fov) {
 }
 
 void CCameraBase::HideHudForHold() {
-  // A camera that holds the player shows the scene alone: every HUD overlay goes.
-  constexpr int kEveryHudVariable = 81;
+  // A camera that holds the player shows the scene alone, the HUD suspended until the bars it keeps up are gone.
   const uint32_t holds = CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER;
-  if ((m_unHoldFlags & holds) == holds) gHudHideOverlayByType(g_globalData.m_pxOverlayManager, kEveryHudVariable, 0);
+  if ((m_unHoldFlags & holds) == holds && g_globalData.m_pxResidentData)
+    g_globalData.m_pxResidentData->HideHudForCamera();
 }
 
 void CCameraBase::SetAsCurrentCamera() {

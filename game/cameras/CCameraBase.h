@@ -101,7 +101,7 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   void ApplyToTransform();
   /// Applies `fov` (degrees) at once when it differs from the last applied one.
   void ApplyFov(float fov);
-  /// With the holds applied and the player held, every HUD overlay hidden.
+  /// With the holds applied and the player held, the HUD suspended for as long as the camera asks.
   void HideHudForHold();
   /// The game camera of a camera node: null unless the node's camera is one.
   static CCameraBase* OfNode(CFWorldNode* node);

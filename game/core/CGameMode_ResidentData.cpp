@@ -226,6 +226,15 @@ void CGameMode_ResidentData::Update() {
   creditsUpdate();
 }
 
+void CGameMode_ResidentData::HideHudForCamera() {
+  m_fBarHoldTime = 20.0f;
+  m_fBarTarget = 1.0f;
+  // Asked every frame: only the first ask opens a suspension, which the bars' fade closes.
+  if (m_boBarsHideHud) return;
+  m_boBarsHideHud = 1;
+  gHudSuspendHud(m_pxOverlayManager, 1);
+}
+
 void CGameMode_ResidentData::PreRender() {
   CGameDisplay* motion = g_globalData.m_pxCameraMotion;
   if (!motion) return;

@@ -44,6 +44,10 @@ class CGameMode_ResidentData : public CFMode {
   void PostRender() override;
   /// The bars at their level's alpha, when above 0; called by every game world's display effects.
   void RenderCutsceneBars();
+  /// A camera that holds the player asks for the scene alone, each frame it is current and as it comes and goes:
+  /// the bars come up and stay 20 sixtieths past the last ask, and the first ask suspends the HUD at once; the HUD
+  /// comes back when the bars have faded.
+  void HideHudForCamera();
   /// A HOME press on any remote starts the icon (1.5 s), or brings a fading one back to full (t = 1); then
   /// the icon is drawn at its alpha and its time runs down by `seconds`. Called by the video modes while a movie
   /// plays.

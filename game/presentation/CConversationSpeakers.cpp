@@ -137,7 +137,8 @@ void playLine(CConversationManager* m) {
   const bool ownOverride = o && (!o->speakerNode.node || (row && o->speakerNode.node == row->speakerNode.node));
   m->m_nSpeaker = speaker;
   m->m_pxSpeaker = row ? row->speakerNode.node : nullptr;
-  if (speaker >= 0 && !m->m_pxSpeaker)
+  // A line nobody is named for (a cutscene's, a narrator's) has no node to miss.
+  if (speaker >= 0 && !m->m_pxSpeaker && (!row || row->speakerNode.crc))
     bkPrintf("CConversationManager: line 0x%08X: the node of speaker %d is gone\n", m->m_unCurrentLineCrc, speaker);
   if (row && row->settings.subtitleColour[3]) std::memcpy(m->m_aucColour, row->settings.subtitleColour, 4);
   if (!m->m_boBackground) {

@@ -134,6 +134,17 @@ void pauseSounds(bool pause) {
   bsPauseAllSoundPatches(pause ? 1 : 0);
 }
 
+// A class naming a node the world does not hold plays without it (from its own place, its line alone): said once
+// as it starts.
+void logMissingNodes(const TECCutsceneCameraParameters& k, uint32_t camera) {
+  if (k.originNode.crc && !k.originNode.node)
+    bkPrintf("CCutsceneManager: cutscene %08x names origin node %08x, which does not exist: it plays where it is\n",
+             camera, k.originNode.crc);
+  if (k.conversationLine && k.conversationNode.crc && !gConversationOf(k.conversationNode.node))
+    bkPrintf("CCutsceneManager: cutscene %08x names conversation %08x, which does not exist: its line plays alone\n",
+             camera, k.conversationNode.crc);
+}
+
 int begin(CCutsceneManager*, CFWorldNode* camera) {
   const TECCutsceneCameraParameters* k = fCutsceneCameraSettings(camera->entityClass);
   auto* actor = k ? dynamic_cast<CCameraActorResource*>(k->cameraActor.client) : nullptr;
@@ -186,6 +197,7 @@ int begin(CCutsceneManager*, CFWorldNode* camera) {
   }
   sPlay.world = g_globalData.m_pxCurrentWorld;
   if (sPlay.world) sPlay.activeMask = sPlay.world->m_unActiveMask;
+  logMissingNodes(*k, camera->nameCrc);
   CFWorldNode* origin = k->originNode.node;
   for (int i = 0; i < placeCount; ++i)
     if (places[i]->SetupActor(places[i]->Prop(), k->actorAnimation, origin ? origin->currentTransform : nullptr,

@@ -1,11 +1,9 @@
 // The camera base: its target node or bone, the look-at tracker's rates and the power
 // rule's table, the locked transform, the alternate frame rate and the shake.
 #include <cmath>
-#include <vector>
 
 #include "framework/CFActorResource.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/HudHooks.h"
 #include "game/core/PowLookUpTables.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
@@ -247,36 +245,3 @@ TEST_F(CameraBase, GroundFollowingTracksTheFloorUnderTheTarget) {
   frSetSimulationRayServices(saved);
 }
 }  // namespace
-
-namespace {
-std::vector<int> hiddenHud;
-}  // namespace
-
-// A camera applying holds that hold the player hides every HUD overlay: when it becomes current, every update
-// while it is, and when it stops being current; without either hold it asks nothing.
-TEST_F(CameraBase, ACameraThatHoldsThePlayerHidesTheHud) {
-  const THudHooks saved = g_hudHooks;
-  COverlayManager* const savedManager = g_globalData.m_pxOverlayManager;
-  g_hudHooks.hideOverlayByType = [](COverlayManager*, int variable, int) { hiddenHud.push_back(variable); };
-  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&hiddenHud);  // any manager: the hook is ours
-  struct Case {
-    uint32_t holds;
-    size_t hides;
-  };
-  for (const Case& k : {Case{CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER, 4}, Case{CAMERAHOLD_APPLY, 0},
-                        Case{CAMERAHOLD_PLAYER, 0}}) {
-    SCOPED_TRACE(k.holds);
-    hiddenHud.clear();
-    CCameraBase* c = camera([](TECCameraBaseParameters&) {})->m_pxCamera;
-    c->m_unHoldFlags = k.holds;
-    c->SetAsCurrentCamera();
-    c->Update(1.0f);
-    c->Update(1.0f);
-    c->UnsetAsCurrentCamera();
-    c->Update(1.0f);  // no longer current
-    EXPECT_EQ(hiddenHud.size(), k.hides);
-    for (int v : hiddenHud) EXPECT_EQ(v, 81);
-  }
-  g_hudHooks = saved;
-  g_globalData.m_pxOverlayManager = savedManager;
-}

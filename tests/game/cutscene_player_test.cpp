@@ -2,9 +2,10 @@
 // its end (held by a cut), under a suspended HUD and paused music, with its
 // conversation; the end, a skip or the level going gives all of it back; a
 // cutscene that cannot play is logged once and skipped; one kept while another
-// plays starts after it.
+// plays starts after it; one started under a pause page waits for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/CFActorResource.h"
@@ -28,6 +29,7 @@
 #include "game/presentation/CCutscenePlayer.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -217,6 +219,30 @@ TEST_F(CutscenePlayerTest, ACutsceneThatCannotPlayIsLoggedOnceAndSkipped) {
   }
 }
 
+// A class naming an origin and a conversation the world does not hold: each said once, and the cutscene plays
+// without them, its line alone.
+TEST_F(CutscenePlayerTest, NodesTheClassNamesThatDoNotExistAreSaidOnceAndPlayedWithout) {
+  TECCutsceneCameraParameters* k = scene(first, 0x11u);
+  k->originNode.crc = 0xDEADu;
+  k->conversationNode.crc = 0xBEEFu;
+  k->conversationLine = 0x5151u;
+  sPlaying = first.actor;
+  const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+  ASSERT_TRUE(cutscenes->Busy()) << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene 00000011 names origin node 0000dead, which does not exist: it plays "
+                     "where it is\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene 00000011 names conversation 0000beef, which does not exist: its line "
+                     "plays alone\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << "the two, the start and the line's: " << log;
+  EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u) << "the line alone";
+  LogOf([&] { run(1000); });
+  expectAllGivenBack();
+}
+
 // Kept while the first plays, the second starts when it ends; a skip ends the first early.
 TEST_F(CutscenePlayerTest, AKeptCutsceneStartsAfterTheRunningOne) {
   scene(first, 0x11u);
@@ -277,6 +303,35 @@ TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAConversationEndsIt) {
   EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u);
   LogOf([&] { run(1000); });
   expectAllGivenBack();
+}
+
+// Started while a pause page holds play: the cutscene stands still under the page, and once it closes plays to its
+// end, leaving nothing behind.
+TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAPauseWaitsForItThenPlaysToItsEnd) {
+  PauseMenuRecorder menu;
+  menu.m_boOpen = 1;
+  menu.m_nPage = 3;
+  g_globalData.m_pxPauseMenu = &menu;
+  g_globalData.m_boControllerStatusPending = 1;
+  scene(first, 0x11u)->conversationLine = 0x5151u;
+  sPlaying = first.actor;
+  LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 1, 1); });
+  ASSERT_TRUE(cutscenes->Busy());
+  LogOf([&] {
+    for (int f = 0; f < 100; ++f) state->resident->Update();
+  });
+  EXPECT_TRUE(cutscenes->Busy()) << "it stands still under the page";
+  EXPECT_EQ(first.actor->playbackTime, 0.0f);
+  EXPECT_NE(talk->m_unFlags & CONVERSATION_RUNNING, 0u);
+  menu.m_boOpen = 0;
+  int frames = 0;
+  LogOf([&] {
+    for (; frames < 1000 && cutscenes->Busy(); ++frames) state->resident->Update();
+  });
+  EXPECT_NEAR(frames, 30, 2) << "its half second of clip";
+  expectAllGivenBack();
+  g_globalData.m_pxPauseMenu = nullptr;
+  g_globalData.m_boControllerStatusPending = 0;
 }
 
 // A prop at (1, 2, 3), shown and enabled, driven through an actor place at (10, 0, 0) under a cutscene whose

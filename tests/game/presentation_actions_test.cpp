@@ -222,6 +222,11 @@ TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndAConversationN
   EXPECT_EQ(m.m_unPlayingCrc, 0x7070u);
   EXPECT_EQ(m.m_nPriority, CONVERSATIONPRIORITY_NORMAL);
   EXPECT_TRUE(talk->Active());
+  CConversation* rival = conversation(0x9090u, 0);
+  EXPECT_EQ(m.StartConversation(rival, 19, 0, 0), 0) << "an equal priority is refused";
+  EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u);
+  EXPECT_FALSE(rival->Active());
+  rival->Delete();
   start.parameters.node = ref(murmur);
   StartConversation(&start);
   EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u) << "a lower priority waits";

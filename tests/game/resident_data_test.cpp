@@ -1,5 +1,5 @@
 // The resident-data mode: what stands still under the pause menu and during a
-// reset and what runs on, the cutscene bars' hold and fade, the end of a disc
+// reset and what runs on, the cutscene bars' hold and fade and a holding camera's HUD suspension, the end of a disc
 // error, the start of the controller checks, the transition worlds by type and
 // name, their deferred load, the credits' wait and the home-menu icon's alpha.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
+#include "game/cameras/CCameraBase.h"
 #include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_Credits.h"
@@ -406,6 +407,41 @@ TEST_F(ResidentDataTest, TheBarsTargetDropsAfterTwentySixtieths) {
   EXPECT_FLOAT_EQ(resident->m_fBarLevel, 0.9f);
   for (int frame = 0; frame < 9; ++frame) resident->Update();
   EXPECT_EQ(resident->m_fBarLevel, 0.0f);  // within a step: exactly the target
+}
+
+// A camera applying holds that hold the player asks for the scene alone as it becomes current, every update while
+// it is and as it stops: the HUD is suspended once (at once), the bars stay up 20 sixtieths past the last ask, and
+// the HUD comes back when they have faded. Without either hold nothing is asked.
+TEST_F(ResidentDataTest, AHoldingCameraSuspendsTheHudUntilItsBarsHaveFaded) {
+  struct TCase {
+    uint32_t holds;
+    int suspended;
+  } cases[] = {{CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER, 1}, {CAMERAHOLD_APPLY, 0}, {CAMERAHOLD_PLAYER, 0}};
+  g_globalData.m_pxResidentData = resident;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.holds);
+    HudCallLog::restores = 0;
+    resident->m_fBarTarget = resident->m_fBarLevel = resident->m_fBarHoldTime = 0.0f;
+    CCameraBase camera(kCameraBaseName, 0);
+    camera.m_unHoldFlags = c.holds;
+    camera.SetAsCurrentCamera();
+    for (int frame = 0; frame < 30; ++frame) {
+      camera.Update(1.0f);
+      resident->Update();
+    }
+    camera.UnsetAsCurrentCamera();
+    EXPECT_EQ(resident->m_pxOverlayManager->m_nSuspendDepth, c.suspended) << "once, however often asked";
+    EXPECT_EQ(resident->m_fBarTarget, c.suspended ? 1.0f : 0.0f);
+    // 19 sixtieths of hold, then ten steps of 0.1 to nothing.
+    for (int frame = 0; frame < 28; ++frame) resident->Update();
+    EXPECT_EQ(HudCallLog::restores, 0) << "the bars still up";
+    EXPECT_EQ(resident->m_fBarLevel > 0.0f, c.suspended == 1);
+    for (int frame = 0; frame < 2; ++frame) resident->Update();
+    EXPECT_EQ(HudCallLog::restores, c.suspended);
+    EXPECT_EQ(resident->m_boBarsHideHud, 0);
+    resident->m_pxOverlayManager->ResetHudSuspension();
+  }
+  g_globalData.m_pxResidentData = nullptr;
 }
 
 TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {

@@ -1,6 +1,7 @@
-# The demo disc's spoken lines: speech group 0's stream package "speech00",
-# spoken by espeak-ng at build time from the lines of talklevel.txt (the talk
-# level's conversation).
+# The demo disc's spoken lines, spoken by espeak-ng at build time: speech
+# group 0's stream package "speech00" from the lines of talklevel.txt (the talk
+# level's conversation), group 1's "speech01" from cutlevel.txt (the cut
+# level's scene).
 set(TESS_DEMO_SPEECH ${TESS_DISC_DIR}/PACKAGES_REV/speech00.rev)
 add_custom_command(OUTPUT ${TESS_DEMO_SPEECH}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
@@ -9,3 +10,12 @@ add_custom_command(OUTPUT ${TESS_DEMO_SPEECH}
   COMMENT "Speaking the demo's lines"
   VERBATIM)
 list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_SPEECH})
+
+set(TESS_DEMO_CUT_SPEECH ${TESS_DISC_DIR}/PACKAGES_REV/speech01.rev)
+add_custom_command(OUTPUT ${TESS_DEMO_CUT_SPEECH}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
+  COMMAND speechbuild ${CMAKE_SOURCE_DIR}/data/demo/speech/cutlevel.txt ${TESS_DEMO_CUT_SPEECH} --group 1 --id 0x5EED
+  DEPENDS speechbuild ${CMAKE_SOURCE_DIR}/data/demo/speech/cutlevel.txt
+  COMMENT "Speaking the cut level's line"
+  VERBATIM)
+list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_CUT_SPEECH})
