@@ -45,10 +45,10 @@ void CFWorldNodeAudioStreamEmitter::ParseNode(CFMode_World* world) {
   streamCrc = readNameCrc(p);
   groupCrc = readNameCrc(p);
   attenuationMode = p->fGetNextInt();
-  shareable = uint8_t(p->fGetNextInt());
-  joinShared = uint8_t(p->fGetNextInt());
-  streamFlag2 = uint8_t(p->fGetNextInt());
-  streamFlag80 = uint8_t(p->fGetNextInt());
+  shareable = p->fGetNextIntOf<uint8_t>();
+  joinShared = p->fGetNextIntOf<uint8_t>();
+  streamFlag2 = p->fGetNextIntOf<uint8_t>();
+  streamFlag80 = p->fGetNextIntOf<uint8_t>();
 }
 
 void CFWorldNodeAudioStreamEmitter::PreShutdown(int pass) {

@@ -115,8 +115,8 @@ void CFWorldNodeDecalSystem::ParseNode(CFMode_World* world) {
   maxMovingDecals = world->fGetNextInt();
   textureCrc = world->fGetNextHex8(0);
   deployLocation = world->fGetNextInt();
-  blockSize = static_cast<uint8_t>(world->fGetNextInt());
-  spareBlockSize = static_cast<uint8_t>(world->fGetNextInt());
+  blockSize = world->fGetNextIntOf<uint8_t>();
+  spareBlockSize = world->fGetNextIntOf<uint8_t>();
   zBias = world->fGetNextFloat();
   maxFacingDecals = world->fGetNextInt();
   // At least one frame between two turns of a decal: no rate gives a zero or negative interval.

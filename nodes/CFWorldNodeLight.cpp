@@ -73,9 +73,9 @@ void CFWorldNodeLight::ParseNode(CFMode_World* world) {
   // Five option values that nothing reads.
   for (int i = 0; i < 5; ++i) p->fGetNextInt();
   areaCrc = p->fGetNextHex8(0);
-  red = static_cast<uint8_t>(p->fGetNextInt());
-  green = static_cast<uint8_t>(p->fGetNextInt());
-  blue = static_cast<uint8_t>(p->fGetNextInt());
+  red = p->fGetNextIntOf<uint8_t>();
+  green = p->fGetNextIntOf<uint8_t>();
+  blue = p->fGetNextIntOf<uint8_t>();
   intensityScale = 1.0f / largest(red, green, blue);
   lightType = p->fGetNextInt();
   const auto cube = [&](float x, float y, float z) {

@@ -69,7 +69,7 @@ void CFWorldNodeOverlay::ParseNode(CFMode_World* world) {
   height = p->fGetNextFloat();
   anchorX = p->fGetNextFloat();
   anchorY = p->fGetNextFloat();
-  clipChildren = static_cast<uint8_t>(p->fGetNextInt());
+  clipChildren = p->fGetNextIntOf<uint8_t>();
 }
 
 void CFWorldNodeOverlay::fReplicateNodeData(CFWorldNode* copyNode) {

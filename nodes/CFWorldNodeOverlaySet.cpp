@@ -48,7 +48,7 @@ void CFWorldNodeOverlaySet::ParseNode(CFMode_World* world) {
   root.height = p->fGetNextFloat();
   root.anchorX = p->fGetNextFloat();
   root.anchorY = p->fGetNextFloat();
-  root.clipChildren = static_cast<uint8_t>(p->fGetNextInt());
+  root.clipChildren = p->fGetNextIntOf<uint8_t>();
   mode = p->fGetNextInt();
   if (mode != 1 && mode != 2) return;
   const float w = root.width, h = root.height, ax = root.anchorX, ay = root.anchorY;

@@ -188,7 +188,7 @@ void CFWorldNodeProp::ParseNode(CFMode_World* world) {
   // Each entry takes at least two bytes of the script.
   if (levels < 0 || levels > (p->scriptEnd - p->cursor) / 2)
     return refuse(world, "names more levels of detail than the script holds:", levels);
-  actorDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  actorDeploy = p->fGetNextIntOf<uint8_t>();
   for (int32_t i = 0; i < levels && !p->fFailed(); ++i) {
     readMeshName(p, name);
     const float distance = p->fGetNextFloat();
@@ -198,7 +198,7 @@ void CFWorldNodeProp::ParseNode(CFMode_World* world) {
   }
   readMeshName(p, name);
   animationCrc = isNoMesh(name) ? 0 : bkStringLwrCRC(name, 0);
-  animationDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  animationDeploy = p->fGetNextIntOf<uint8_t>();
   defaultAnimCrc = p->fGetNextHex8(0);
   if (p->fGetNextInt() & 1) propFlags |= FPROP_DEFAULTANIMFLAG;
   if (p->fGetNextInt() & 1) {
@@ -207,7 +207,7 @@ void CFWorldNodeProp::ParseNode(CFMode_World* world) {
   }
   readMeshName(p, name);
   shadowMeshCrc = isNoMesh(name) ? 0 : bkStringLwrCRC(name, 0);
-  shadowDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  shadowDeploy = p->fGetNextIntOf<uint8_t>();
   if (p->fGetNextInt() & 1) propFlags |= FPROP_LIT;
   const int32_t lights = p->fGetNextInt();
   if (lights < 0 || lights > FPROP_MAXLIGHTS) return refuse(world, "asks for a lighting rig of", lights);
@@ -229,7 +229,7 @@ void CFWorldNodeProp::ParseNode(CFMode_World* world) {
     collisionResource = CreateCollisionResource(0, name);
     if (collisionResource) collisionResource->ownerNode = this;
   }
-  collisionDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  collisionDeploy = p->fGetNextIntOf<uint8_t>();
   if (type == FNODETYPE_PROP) p->fGetNextInt();
 }
 

@@ -63,14 +63,14 @@ void CFWorldNodeSkyBox::ParseNode(CFMode_World* world) {
   sideTopV = world->fGetNextFloat();
   sideBottomV = world->fGetNextFloat();
   rotationPeriod = world->fGetNextFloat();
-  for (uint8_t& c : boxColour) c = static_cast<uint8_t>(world->fGetNextInt());
+  for (uint8_t& c : boxColour) c = world->fGetNextIntOf<uint8_t>();
   bit(FSKY_SUN);
   sunSize = world->fGetNextFloat();
   bit(FSKY_SUNYAWFOLLOWSNODE);
   sunYaw = world->fGetNextFloat();
   sunPitch = world->fGetNextFloat();
   bit(FSKY_GLARE);
-  for (uint8_t& c : glareColour) c = static_cast<uint8_t>(world->fGetNextInt());
+  for (uint8_t& c : glareColour) c = world->fGetNextIntOf<uint8_t>();
   bit(FSKY_LENS);
   deployLocation = static_cast<EFDeployLocation>(world->fGetNextInt());
   for (uint32_t& crc : faceCrcs) crc = world->fGetNextHex8(0);

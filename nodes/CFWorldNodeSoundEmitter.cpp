@@ -45,7 +45,7 @@ void CFWorldNodeSoundEmitter::ParseNode(CFMode_World* world) {
   p->fGetNextToken(name, sizeof name);
   soundCrc = bkStringCRC(name, 0);
   positionMode = p->fGetNextInt();
-  noEffects = uint8_t(p->fGetNextInt());
+  noEffects = p->fGetNextIntOf<uint8_t>();
 }
 
 void CFWorldNodeSoundEmitter::PostLoadFixup(CFMode_World* world, int pass) {

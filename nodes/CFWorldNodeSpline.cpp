@@ -120,7 +120,7 @@ void CFWorldNodeSpline::ParseNode(CFMode_World* world) {
       segmentCount = segmentsInFile;
       for (int32_t i = 0; i < segmentCount && !p->fFailed(); ++i) {
         TFSplineSegment& s = segments[i];
-        s.type = static_cast<uint8_t>(p->fGetNextInt());
+        s.type = p->fGetNextIntOf<uint8_t>();
         const int32_t start = p->fGetNextInt();
         const int32_t end = p->fGetNextInt();
         // An index outside the knots would point anywhere: the node is refused once the record is read.

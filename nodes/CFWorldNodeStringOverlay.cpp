@@ -116,8 +116,8 @@ void CFWorldNodeStringOverlay::AllocateGlyphData() {
 void CFWorldNodeStringOverlay::ParseNode(CFMode_World* world) {
   CFWorldNodeOverlay::ParseNode(world);
   CFWorldFileParser* p = world;
-  for (uint8_t& c : colour) c = byteOf(p->fGetNextInt());
-  blendMode = static_cast<int16_t>(p->fGetNextInt());
+  for (uint8_t& c : colour) c = p->fGetNextIntOf<uint8_t>();
+  blendMode = p->fGetNextIntOf<int16_t>();
   horizontalAlign = p->fGetNextInt();
   verticalAlign = p->fGetNextInt();
   const uint32_t wrap = (p->fGetNextInt() & 1) ? FSTRING_WORDWRAP : 0u;
@@ -137,13 +137,13 @@ void CFWorldNodeStringOverlay::ParseNode(CFMode_World* world) {
   scaleY = p->fGetNextFloat();
   characterSpacing = p->fGetNextFloat();
   fontName = fTokenCrc(p, "CFWorldNodeStringOverlay", "font", true);
-  fontDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  fontDeploy = p->fGetNextIntOf<uint8_t>();
   stringTableName = fTokenCrc(p, "CFWorldNodeStringOverlay", "string table", true);
-  stringTableDeploy = static_cast<uint8_t>(p->fGetNextInt());
+  stringTableDeploy = p->fGetNextIntOf<uint8_t>();
   stringId = fTokenCrc(p, "CFWorldNodeStringOverlay", "string id", false);
   if (capacity) AllocateGlyphData();
   for (int i = 0; i < 4; ++i) fePropertyInit(&properties[FOVERLAY_RED + i], colour[i] * 0.0078125f, FPROPERTY_COMPOSE);
-  for (uint8_t& c : shadowColour) c = byteOf(p->fGetNextInt());
+  for (uint8_t& c : shadowColour) c = p->fGetNextIntOf<uint8_t>();
 }
 
 void CFWorldNodeStringOverlay::RegisterResourceClients(CFMode_World* world, unsigned int packageA,

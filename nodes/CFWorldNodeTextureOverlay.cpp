@@ -21,8 +21,6 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 // Bits of the texture wrap state: repeat u, repeat v, clamp u, clamp v.
 constexpr unsigned kRepeatU = 1, kRepeatV = 2, kClampU = 4, kClampV = 8;
 
-uint8_t byteOf(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-
 void place(_TBPrimVertex& v, float x, float y) { v.x = x, v.y = y, v.z = 0.0f; }
 void paint(_TBPrimVertex& v, const uint8_t* c) { v.r = c[0], v.g = c[1], v.b = c[2], v.a = c[3]; }
 void map(_TBPrimVertex& v, float u, float t) { v.u = u, v.v = t; }
@@ -33,7 +31,7 @@ void fReadOverlayTexture(CFWorldFileParser* p, const char* node, uint32_t* name,
                          int32_t* blendMode) {
   *name = fTokenCrc(p, node, "texture", true);
   *deploy = p->fGetNextInt();
-  for (int i = 0; i < 4; ++i) colour[i] = byteOf(p->fGetNextInt());
+  for (int i = 0; i < 4; ++i) colour[i] = p->fGetNextIntOf<uint8_t>();
   *blendMode = p->fGetNextInt();
 }
 

@@ -22,7 +22,7 @@ WorldScriptWriter& WorldScriptWriter::verbValues(const TFValueLayout& layout, in
     const uint32_t word = worldVerbWord(seed, i);
     switch (layout.values[i].kind) {
       case FVALUE_INT:
-      case FVALUE_UINT: integer(int32_t(word)); break;
+      case FVALUE_UINT: integer(worldVerbInt(layout.values[i], word)); break;
       case FVALUE_FLOAT: real(worldVerbFloat(seed, i)); break;
       case FVALUE_VECTOR3:
         for (int c = 0; c < 3; ++c) real(worldVerbFloat(seed, i) + float(c));

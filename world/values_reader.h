@@ -38,6 +38,15 @@ inline void storeVector(uint8_t* p, float x, float y, float z) {
   const float v[4] = {x, y, z, 1.0f};
   std::memcpy(p, v, sizeof v);
 }
+/// The range of an int row's field: a byte or a half-word, signed or not. A word takes any 32 bits: the
+/// writers give an unsigned word's high values as negative numbers.
+constexpr int32_t fieldMin(const TFValueDescriptor& v) {
+  return v.width >= 4 ? INT32_MIN : v.kind == FVALUE_UINT ? 0 : -(1 << (8 * v.width - 1));
+}
+constexpr int32_t fieldMax(const TFValueDescriptor& v) {
+  return v.width >= 4 ? INT32_MAX : v.kind == FVALUE_UINT ? (1 << 8 * v.width) - 1 : (1 << (8 * v.width - 1)) - 1;
+}
+
 /// A token cut to its field less one byte, with a log line when it was longer.
 void readToken(uint8_t* p, int width, CFWorldFileParser* parser);
 /// An entry count and the entries; the list held before is freed.
@@ -63,7 +72,8 @@ constexpr bool firstBitOfWord(const TFValueDescriptor* rows, int row) {
     return;
   }
   if (v.kind == FVALUE_INT || v.kind == FVALUE_UINT) {
-    storeInt(p, v.width, parser->fGetNextInt());
+    // A value the field cannot hold refuses the record rather than being cut.
+    storeInt(p, v.width, v.width >= 4 ? parser->fGetNextInt() : parser->fGetNextIntIn(fieldMin(v), fieldMax(v)));
     return;
   }
   if (v.kind == FVALUE_HEX8) {

@@ -57,22 +57,31 @@ TEST_F(AreaGlowClassesTest, DefaultsHoldTheDriftsFourthComponentAndCountsKeepThe
   EXPECT_EQ(glow.unused41[3], 80);
   EXPECT_EQ(glow.unused45, 60.0f);
 
-  // A count of 70000 keeps its low 16 bits; a parsed block's drift ends in 1.0.
-  tools::WorldScriptWriter w;
-  w.entityClass(fParticleAreaEffectDescriptor.name, 1, fParticleAreaEffectDescriptor.nodeClassCrc,
-                fParticleAreaEffectDescriptor.signature, 40);
-  w.integer(70000);
-  for (int i = 1; i < 40; ++i) w.integer(0);
-  w.integer(kSentinel);
-  ScriptParser s(w.text());
-  CFEntityClass* c = nullptr;
-  LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-  const auto& read = fParticleAreaEffectParameters(c);
-  EXPECT_EQ(read.count, 4464);
-  EXPECT_EQ(read.drift[3], 1.0f);
-  frReleaseEntityClass(c);
+  // A count takes 16 unsigned bits, its far end kept, one past it refused with its range; a parsed block's drift
+  // ends in 1.0.
+  for (const int32_t count : {65535, 65536}) {
+    SCOPED_TRACE(count);
+    tools::WorldScriptWriter w;
+    w.entityClass(fParticleAreaEffectDescriptor.name, 1, fParticleAreaEffectDescriptor.nodeClassCrc,
+                  fParticleAreaEffectDescriptor.signature, 40);
+    w.integer(count);
+    for (int i = 1; i < 40; ++i) w.integer(0);
+    w.integer(kSentinel);
+    ScriptParser s(w.text());
+    CFEntityClass* c = nullptr;
+    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    ASSERT_NE(c, nullptr);
+    if (count > 65535) {
+      EXPECT_TRUE(s.parser.fFailed());
+      EXPECT_STREQ(s.parser.fNumberFault(), "\"65536\" where a whole number of 0 to 65535 belongs");
+    } else {
+      EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
+      const auto& read = fParticleAreaEffectParameters(c);
+      EXPECT_EQ(read.count, 65535);
+      EXPECT_EQ(read.drift[3], 1.0f);
+    }
+    frReleaseEntityClass(c);
+  }
 }
 
 TEST_F(AreaGlowClassesTest, BlendsTruncateCountsSignedAndLeaveTheSwitches) {

@@ -106,11 +106,12 @@ TEST_F(DecalClassesTest, TheSlotCountKeepsSixteenBitsUnsigned) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].offset == offsetof(TECDecalSystemAdvancedParameters, slotCount)) slotRow = int(i);
   ASSERT_GE(slotRow, 0);
+  // Past 32767 it is kept, up to 65535; past that or below 0 it refuses the record.
   struct TCase {
     int32_t written;
-    uint16_t stored;
+    bool kept;
   };
-  for (const TCase& t : {TCase{40000, 40000}, TCase{70000, 4464}, TCase{-1, 65535}}) {
+  for (const TCase& t : {TCase{40000, true}, TCase{65535, true}, TCase{65536, false}, TCase{-1, false}}) {
     SCOPED_TRACE(t.written);
     tools::WorldScriptWriter w;
     w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, 15);
@@ -128,8 +129,14 @@ TEST_F(DecalClassesTest, TheSlotCountKeepsSixteenBitsUnsigned) {
       CFEntityClass* c = nullptr;
       LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
       ASSERT_NE(c, nullptr);
-      EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-      EXPECT_EQ(fDecalSystemAdvancedParameters(c)->slotCount, t.stored);
+      if (t.kept) {
+        EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
+        EXPECT_EQ(fDecalSystemAdvancedParameters(c)->slotCount, t.written);
+      } else {
+        EXPECT_TRUE(s.parser.fFailed());
+        EXPECT_EQ(std::string(s.parser.fNumberFault()),
+                  "\"" + std::to_string(t.written) + "\" where a whole number of 0 to 65535 belongs");
+      }
       frReleaseEntityClass(c);
     }
   }

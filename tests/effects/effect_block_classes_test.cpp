@@ -190,7 +190,7 @@ TEST_F(EffectBlockClassesTest, BlendsAndDefaultsThatDifferFromThePlainRules) {
   for (const TFEntityClassDescriptor* d : {&fRevolutionGraphicalEffectDescriptor, &fRevolutionRefractionEffectDescriptor}) {
     SCOPED_TRACE(d->name);
     tools::WorldScriptWriter w;
-    w.entityClass(d->name, 1, d->nodeClassCrc, d->signature, 1).integer(0x1FE).integer(kSentinel);
+    w.entityClass(d->name, 1, d->nodeClassCrc, d->signature, 1).integer(0xFE).integer(kSentinel);
     ScriptParser s(w.text());
     CFEntityClass* c = nullptr;
     LogOf([&] { c = s.parser.fGetNextEntityClass(1); });

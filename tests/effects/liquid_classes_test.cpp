@@ -67,29 +67,38 @@ TEST_F(LiquidClassesTest, Defaults) {
   EXPECT_EQ(s.repeatsPerCell, 0.75f);
 }
 
-TEST_F(LiquidClassesTest, AByteOf300Is44AndAShrinkTimeOf0IsKept) {
-  // A plume record: texture and location, a ring of 300, then every other value; the shrink time 0.
+TEST_F(LiquidClassesTest, ARingPastAByteIsRefusedAndAShrinkTimeOf0IsKept) {
+  // A plume record: texture and location, the ring, then every other value; the shrink time 0. The ring is a
+  // byte: 255 is kept, 300 refuses the record.
   const TECPlumeEffectParameters p = tools::plumeDefaults();
-  tools::WorldScriptWriter w;
-  w.entityClass(fPlumeEffectDescriptor.name, 1, fPlumeEffectDescriptor.nodeClassCrc,
-                fPlumeEffectDescriptor.signature, 23);
-  w.hex8(0).integer(4).integer(300).integer(p.steps);
-  for (uint8_t c : p.colour) w.integer(c);
-  for (float f : {p.height, p.startDepth, p.sway, p.horizontalJitter, p.verticalJitter, p.bottomHalfWidth,
-                  p.topHalfWidth, p.riseSpeed, p.scrollSpeed, p.repeatLength, p.widthVariation, 0.0f})
-    w.real(f);
-  w.integer(0).real(p.pulseFloor).real(p.pulseFrequency);
-  w.integer(kSentinel);
-  ScriptParser s(w.text());
-  CFEntityClass* c = nullptr;
-  LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(s.parser.errors, 0);
-  EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-  EXPECT_EQ(fPlumeEffectParameters(c).ringSize, 44);
-  EXPECT_EQ(fPlumeEffectParameters(c).shrinkTime, 0.0f);
-  EXPECT_EQ(fPlumeEffectParameters(c).pulseFrequency, 1.0f);
-  frReleaseEntityClass(c);
+  for (const int32_t ring : {255, 300}) {
+    SCOPED_TRACE(ring);
+    tools::WorldScriptWriter w;
+    w.entityClass(fPlumeEffectDescriptor.name, 1, fPlumeEffectDescriptor.nodeClassCrc,
+                  fPlumeEffectDescriptor.signature, 23);
+    w.hex8(0).integer(4).integer(ring).integer(p.steps);
+    for (uint8_t c : p.colour) w.integer(c);
+    for (float f : {p.height, p.startDepth, p.sway, p.horizontalJitter, p.verticalJitter, p.bottomHalfWidth,
+                    p.topHalfWidth, p.riseSpeed, p.scrollSpeed, p.repeatLength, p.widthVariation, 0.0f})
+      w.real(f);
+    w.integer(0).real(p.pulseFloor).real(p.pulseFrequency);
+    w.integer(kSentinel);
+    ScriptParser s(w.text());
+    CFEntityClass* c = nullptr;
+    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(s.parser.errors, 0);
+    if (ring > 255) {
+      EXPECT_TRUE(s.parser.fFailed());
+      EXPECT_STREQ(s.parser.fNumberFault(), "\"300\" where a whole number of 0 to 255 belongs");
+    } else {
+      EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
+      EXPECT_EQ(fPlumeEffectParameters(c).ringSize, 255);
+      EXPECT_EQ(fPlumeEffectParameters(c).shrinkTime, 0.0f);
+      EXPECT_EQ(fPlumeEffectParameters(c).pulseFrequency, 1.0f);
+    }
+    frReleaseEntityClass(c);
+  }
 }
 
 TEST_F(LiquidClassesTest, TheDripBlendTruncatesCountsAndKeepsModesAndLocations) {

@@ -134,7 +134,7 @@ TEST_F(ParticleClassesTest, EveryFieldReadsBackInBothEncodingsAndTheHeadsAndPare
   }
 }
 
-TEST_F(ParticleClassesTest, FlagWordBitsCountFromTheScriptsLowestAndBytesKeepTheirLowBits) {
+TEST_F(ParticleClassesTest, FlagWordBitsCountFromTheScriptsLowestAndABytesFarEndIsKept) {
   const int flagRow = rowOf(FENTCLASS_QLDEFAULTPARTICLESYSTEM, offsetof(TECQLParticleValues, flags));
   const int referenceRow = rowOf(FENTCLASS_QLDEFAULTPARTICLESYSTEM, offsetof(TECQLParticleValues, alphaReference));
   ASSERT_GE(flagRow, 0);
@@ -146,7 +146,7 @@ TEST_F(ParticleClassesTest, FlagWordBitsCountFromTheScriptsLowestAndBytesKeepThe
   for (const TCase& t : {TCase{0x00000001u, QLPARTICLE_EMITBYINTENSITY}, TCase{0x80000000u, 0x00000001u},
                          TCase{0x00000006u, QLPARTICLE_SPINBYINTENSITY | QLPARTICLE_FLATALPHABYINTENSITY}}) {
     tools::WorldScriptWriter w = record(descriptor(FENTCLASS_QLDEFAULTPARTICLESYSTEM), [&](int row) {
-      return row == flagRow ? t.fileFlags : row == referenceRow ? 300u : 0u;
+      return row == flagRow ? t.fileFlags : row == referenceRow ? 255u : 0u;
     });
     for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
       SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
@@ -156,7 +156,7 @@ TEST_F(ParticleClassesTest, FlagWordBitsCountFromTheScriptsLowestAndBytesKeepThe
       EXPECT_TRUE(sentinel);
       const TECQLParticleValues& v = *fQLParticleValues(c);
       EXPECT_EQ(v.flags, t.stored);
-      EXPECT_EQ(v.alphaReference, 44);  // 300 in a byte
+      EXPECT_EQ(v.alphaReference, 255);
       frReleaseEntityClass(c);
     }
   }

@@ -119,36 +119,44 @@ TEST_F(ParticleVariantClassesTest, DefaultsGiveACubeOfEdge100TestedEveryFifthSlo
   for (CFEntityClass* x : {danger, cloud, sprite, actor, spline, shield}) frReleaseEntityClass(x);
 }
 
-TEST_F(ParticleVariantClassesTest, AStrideOf300IsStoredAs44) {
+TEST_F(ParticleVariantClassesTest, TheStrideIsAByte) {
   const TFEntityClassDescriptor& d = descriptor(FENTCLASS_DANGEROUSPARTICLESYSTEM);
   const Rows rows = tools::worldEntityClassRows(d);
   int tokens = 0;
   for (const TFValueDescriptor& v : rows) tokens += fValueTokenCount(v);
-  tools::WorldScriptWriter w;
-  w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, tokens);
-  // The defaults, the stride (the last row) 300.
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const TFValueDescriptor& v = rows[i];
-    switch (v.kind) {
-      case FVALUE_FLOAT: w.real(v.defaultFloat); break;
-      case FVALUE_VECTOR3: w.real(v.defaultFloat).real(v.defaultFloat).real(v.defaultFloat); break;
-      case FVALUE_RESOURCE: w.hex8(v.defaultWord).integer(4); break;
-      case FVALUE_HEX8:
-      case FVALUE_NODE: w.hex8(v.defaultWord); break;
-      case FVALUE_HEX8REVERSED: w.hex8(0); break;
-      default: w.integer(i + 1 == rows.size() ? 300 : int32_t(v.defaultWord)); break;
+  // The defaults, the stride (the last row) 255, a byte's far end, or 256, past it.
+  for (const int32_t stride : {255, 256}) {
+    SCOPED_TRACE(stride);
+    tools::WorldScriptWriter w;
+    w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, tokens);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TFValueDescriptor& v = rows[i];
+      switch (v.kind) {
+        case FVALUE_FLOAT: w.real(v.defaultFloat); break;
+        case FVALUE_VECTOR3: w.real(v.defaultFloat).real(v.defaultFloat).real(v.defaultFloat); break;
+        case FVALUE_RESOURCE: w.hex8(v.defaultWord).integer(4); break;
+        case FVALUE_HEX8:
+        case FVALUE_NODE: w.hex8(v.defaultWord); break;
+        case FVALUE_HEX8REVERSED: w.hex8(0); break;
+        default: w.integer(i + 1 == rows.size() ? stride : int32_t(v.defaultWord)); break;
+      }
     }
-  }
-  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-    SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-    ScriptParser s(bytes);
-    CFEntityClass* c = nullptr;
-    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(as<TECDangerousParticleSystemParameters>(c).testStride, 44);
-    EXPECT_EQ(as<TECDangerousParticleSystemParameters>(c).dangerSize[2], 100.0f);
-    frReleaseEntityClass(c);
+    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+      SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
+      ScriptParser s(bytes);
+      CFEntityClass* c = nullptr;
+      LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(s.parser.errors, 0);
+      EXPECT_EQ(s.parser.fFailed(), stride > 255);
+      if (stride > 255) {
+        EXPECT_STREQ(s.parser.fNumberFault(), "\"256\" where a whole number of 0 to 255 belongs");
+      } else {
+        EXPECT_EQ(as<TECDangerousParticleSystemParameters>(c).testStride, 255);
+        EXPECT_EQ(as<TECDangerousParticleSystemParameters>(c).dangerSize[2], 100.0f);
+      }
+      frReleaseEntityClass(c);
+    }
   }
 }
 

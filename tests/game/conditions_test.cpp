@@ -426,21 +426,27 @@ TEST_F(ConditionsTest, TheFloorGameTestsAlwaysAnswerFalse) {
   EXPECT_EQ(HasClearedFloor(&cleared), 0);
 }
 
-// The lap is kept in 16 bits as the script gives it; comparison codes past 4 are "not equal".
+// The lap is kept in 16 signed bits as the script gives it, a lap past them refused; comparison codes past 4 are
+// "not equal".
 TEST_F(ConditionsTest, LapsAreReadInSixteenBits) {
   tools::WorldScriptWriter w;
-  w.integer(7).integer(70000).integer(2).integer(-3);
+  w.integer(7).integer(32767).integer(2).integer(-32768).integer(1).integer(32768);
   for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
     ScriptParser s(bytes);
     CFCompareLapNumber lap;
     lap.Parse(&s.parser);
     EXPECT_EQ(lap.parameters.comparison, 7);
-    EXPECT_EQ(lap.parameters.lap, 4464);
+    EXPECT_EQ(lap.parameters.lap, 32767);
     CFCompareLapNumber other;
     other.Parse(&s.parser);
     EXPECT_EQ(other.parameters.comparison, 2);
-    EXPECT_EQ(other.parameters.lap, -3);
+    EXPECT_EQ(other.parameters.lap, -32768);
     EXPECT_EQ(s.parser.errors, 0);
+    EXPECT_FALSE(s.parser.fFailed());
+    CFCompareLapNumber past;
+    LogOf([&] { past.Parse(&s.parser); });
+    EXPECT_TRUE(s.parser.fFailed());
+    EXPECT_STREQ(s.parser.fNumberFault(), "\"32768\" where a whole number of -32768 to 32767 belongs");
   }
 }
 

@@ -254,14 +254,14 @@ TEST_F(ItemClassesTest, BlendsTruncateBytesAndMixFloats) {
   for (CFEntityClass* c : {waypoint, turrets, drums, flower}) fDestroyEntityClass(c);
 }
 
-// A byte keeps the low bits of what the record holds; the crowd manager clears the word after each actor.
-TEST_F(ItemClassesTest, ByteValuesKeepTheirLowBitsAndActorWordsStayClear) {
+// A byte row holds a byte to its far end; the crowd manager clears the word after each actor.
+TEST_F(ItemClassesTest, ByteValuesHoldABytesFarEndAndActorWordsStayClear) {
   CFEntityClass* c = nullptr;
   {
     tools::WorldScriptWriter w;
     const TFEntityClassDescriptor& d = descriptor(377);
     w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, 10);
-    w.integer(300).integer(2).real(400.0f).integer(256 + 1).integer(0).real(1.0f).real(2.0f).real(3.0f).real(4.0f).real(
+    w.integer(255).integer(2).real(400.0f).integer(1).integer(0).real(1.0f).real(2.0f).real(3.0f).real(4.0f).real(
         5.0f);
     w.integer(kAfterRecord);
     ScriptParser s(w.text());
@@ -269,7 +269,7 @@ TEST_F(ItemClassesTest, ByteValuesKeepTheirLowBitsAndActorWordsStayClear) {
     EXPECT_EQ(s.parser.fGetNextInt(), kAfterRecord);
   }
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(fFleeingCrowdWaypointSettings(c)->crowdSize, 44);
+  EXPECT_EQ(fFleeingCrowdWaypointSettings(c)->crowdSize, 255);
   EXPECT_EQ(fFleeingCrowdWaypointSettings(c)->endPoint, 1);
   frReleaseEntityClass(c);
 

@@ -1,5 +1,5 @@
 // The render-state block classes: each class's defaults, the pairs of a
-// record (only a switch's lowest bit counts, bytes keep their low 8 bits),
+// record (only a switch's lowest bit counts, bytes are signed),
 // the family's parents, and what applying a class's block does to the
 // display's states.
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST_F(BlockDisplayTest, TheRecordIsFifteenSwitchAndValuePairs) {
       {"all off", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0},
       {"a switch of 2 is off, 3 on",
        {2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-       {1, 2, 3, 4, 5, 6, 300, 8, 9, 10, 11, 12, 13, 14, 15},
+       {1, 2, 3, 4, 5, 6, 127, -128, 9, 10, 11, 12, 13, 14, 15},
        0x40000000u | 0x00020000u},
       {"every switch", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 12, 2, 7, 11, 4, 1, 1, 0, 14, 1, 1, 1, 0, 1},
        0xFFFE0000u},
@@ -113,11 +113,9 @@ TEST_F(BlockDisplayTest, TheRecordIsFifteenSwitchAndValuePairs) {
       EXPECT_EQ(v.overrideMask, c.mask);
       EXPECT_EQ(std::vector<int>({v.filter, v.wrap, v.cull, v.depthCompare, v.blendMode, v.alphaTest}),
                 std::vector<int>(c.values, c.values + 6));
-      std::vector<int> bytesWant(c.values + 6, c.values + 15);
-      for (int& b : bytesWant) b = int(int8_t(uint8_t(b)));  // 300 is 44
       EXPECT_EQ(std::vector<int>({v.lighting, v.state0, v.depthWrite, v.colourWrite, v.blending, v.fog,
                                   v.orthoObjectMatrix, v.stageEnable, v.state14}),
-                bytesWant);
+                std::vector<int>(c.values + 6, c.values + 15));
       fDestroyEntityClass(block);
     }
   }

@@ -27,7 +27,7 @@ inline void expectField(const uint8_t* block, const TFValueDescriptor& row, int 
   switch (row.kind) {
     case FVALUE_INT:
     case FVALUE_UINT: {
-      // The field keeps the low bits of what was written (300 in a byte is 44).
+      // The writer gives a narrow field the word's low bits, in its range.
       uint32_t got = 0;
       std::memcpy(&got, block + row.offset, row.width);
       EXPECT_EQ(got, row.width == 4 ? word : word & ((1u << (8 * row.width)) - 1));

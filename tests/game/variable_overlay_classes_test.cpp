@@ -77,8 +77,8 @@ static std::vector<uint8_t> baseRecord(std::initializer_list<std::pair<int, uint
   return w.text();
 }
 
-TEST_F(VariableOverlayClassTest, ByteFieldsKeepTheLowBitsAndOnlyPassZeroFindsTheNodes) {
-  ScriptParser s(baseRecord({{1, 78}, {4, 2}, {16, 300}, {18, 0xAAAA0001u}, {27, 0xBBBB0002u}}));
+TEST_F(VariableOverlayClassTest, ByteFieldsHoldAByteAndOnlyPassZeroFindsTheNodes) {
+  ScriptParser s(baseRecord({{1, 78}, {4, 2}, {16, 255}, {18, 0xAAAA0001u}, {27, 0xBBBB0002u}}));
   CFEntityClass* c = nullptr;
   LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
   ASSERT_NE(c, nullptr);
@@ -86,7 +86,7 @@ TEST_F(VariableOverlayClassTest, ByteFieldsKeepTheLowBitsAndOnlyPassZeroFindsThe
   TECVariableOverlaySetParameters* p = fVariableOverlaySettings(c);
   EXPECT_EQ(p->variable, 78);
   EXPECT_EQ(p->transition, 2) << "parsed; the manager neither slides nor fades it";
-  EXPECT_EQ(p->bitNumber, 44);
+  EXPECT_EQ(p->bitNumber, 255);
   EXPECT_EQ(p->warningNode.crc, 0xAAAA0001u);
   CFWorldNode* somewhere = reinterpret_cast<CFWorldNode*>(&p->variable);
   p->warningNode.node = p->spareNode.node = somewhere;

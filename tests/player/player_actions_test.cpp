@@ -38,11 +38,11 @@ struct PlayerActions : PlayerWorldTest {
   }
 };
 
-// The hide byte keeps the low 8 bits: 256 is 0 and shows the player once; 1 and -1 keep it hidden.
-TEST_F(PlayerActions, HideKeepsTheLowByte) {
+// The hide byte is signed: 0 shows the player once; 1, -1 and either end of the byte keep it hidden.
+TEST_F(PlayerActions, HideTakesASignedByte) {
   const struct {
     int32_t value, request;
-  } cases[] = {{1, 1}, {256, -1}, {0, -1}, {-1, 1}, {257, 1}};
+  } cases[] = {{1, 1}, {0, -1}, {127, 1}, {0, -1}, {-1, 1}, {-128, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     tools::WorldScriptWriter w;
@@ -54,7 +54,7 @@ TEST_F(PlayerActions, HideKeepsTheLowByte) {
   EXPECT_EQ(snivvet->nodeFlags & FNODE_SHOWN, 0u);
   EXPECT_EQ(snivvet->hideRequest, 1);
   tools::WorldScriptWriter show;
-  show.integer(256);
+  show.integer(0);
   runParsed<CFHidePlayer>(show, HidePlayer);
   snivvet->UpdateFlashState();
   EXPECT_NE(snivvet->nodeFlags & FNODE_SHOWN, 0u);
@@ -64,9 +64,9 @@ TEST_F(PlayerActions, HideKeepsTheLowByte) {
 // Shooting takes the byte with its sign; the skid its direction and speed.
 TEST_F(PlayerActions, ShootingAndSkidTakeTheirValues) {
   tools::WorldScriptWriter w;
-  w.integer(255);
+  w.integer(-128);
   runParsed<CFEnableShooting>(w, EnableShooting);
-  EXPECT_EQ(snivvet->flight.shootingEnabled, -1);
+  EXPECT_EQ(snivvet->flight.shootingEnabled, -128);
   tools::WorldScriptWriter skid;
   skid.integer(1).real(-120.0f);
   runParsed<CFSet2_5DSkid>(skid, Set2_5DSkid);

@@ -69,7 +69,7 @@ TEST_F(ValueKindsTest, ParsedValuesKeepWhatTheirFieldHolds) {
   const std::string tooLong(40, 'x');
   const std::string fits(500, 'y');
   tools::WorldScriptWriter w;
-  w.integer(-1).integer(70000).integer(300).integer(-70000);
+  w.integer(255).integer(65535).integer(-128).integer(-32768);  // each field's far end
   w.real(1.5f).real(-2.0f).real(3.25f);
   w.integer(3).integer(2).integer(1);  // odd, even, odd
   for (int k = 0; k < 32; ++k) w.integer(k == 0 || k == 31 ? 1 : k == 30 ? 2 : 0);
@@ -88,9 +88,9 @@ TEST_F(ValueKindsTest, ParsedValuesKeepWhatTheirFieldHolds) {
     EXPECT_EQ(std::memcmp(&v, &byRows, sizeof v), 0);
     EXPECT_EQ(r.parser.cursor - r.bytes.data(), s.parser.cursor - s.bytes.data());
     EXPECT_EQ(v.unsigned8, 255u);
-    EXPECT_EQ(v.unsigned16, 4464u);  // 70000 in 16 bits
-    EXPECT_EQ(v.signed8, 44);        // 300 in a byte
-    EXPECT_EQ(v.signed16, -4464);
+    EXPECT_EQ(v.unsigned16, 65535u);
+    EXPECT_EQ(v.signed8, -128);
+    EXPECT_EQ(v.signed16, -32768);
     EXPECT_EQ(v.vector[0], 1.5f);
     EXPECT_EQ(v.vector[1], -2.0f);
     EXPECT_EQ(v.vector[2], 3.25f);
@@ -105,6 +105,54 @@ TEST_F(ValueKindsTest, ParsedValuesKeepWhatTheirFieldHolds) {
     EXPECT_FALSE(s.parser.fFailed());
     EXPECT_NE(log.find("CFWorldFileParser: WARNING - token of 40 bytes cut to 31"), std::string::npos) << log;
     EXPECT_EQ(log.find("500 bytes"), std::string::npos) << log;
+  }
+}
+
+// A narrow int row takes only what its field holds: a number past either end refuses the record with the number
+// and the range (and, in text, its line), whichever reader reads it and in either encoding; the ends are kept.
+TEST_F(ValueKindsTest, ANumberPastItsNarrowFieldIsRefused) {
+  struct Case {
+    int row;  // 0 unsigned8, 1 unsigned16, 2 signed8, 3 signed16
+    int32_t value;
+    const char* range;  // null: taken
+  };
+  const Case cases[] = {
+      {0, 0, nullptr},   {0, 255, nullptr},   {0, 256, "0 to 255"},           {0, -1, "0 to 255"},
+      {1, 65535, nullptr}, {1, 65536, "0 to 65535"}, {1, -1, "0 to 65535"},
+      {2, -128, nullptr}, {2, 127, nullptr}, {2, 128, "-128 to 127"},     {2, -129, "-128 to 127"},
+      {2, 300, "-128 to 127"},
+      {3, 32767, nullptr}, {3, 32768, "-32768 to 32767"}, {3, -32769, "-32768 to 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " value " + std::to_string(c.value));
+    tools::WorldScriptWriter w;
+    // The narrow ints one to a line, so that the line names the row.
+    for (int row = 0; row < 4; ++row) w.integer(row == c.row ? c.value : 1).newline();
+    w.real(1.5f).real(-2.0f).real(3.25f).integer(3).integer(2).integer(1);
+    for (int k = 0; k < 32; ++k) w.integer(0);
+    w.hex8(0xDEADBEEFu).token("a").token("b");
+    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+      const bool text = bytes[0] == '#';  // a comment line first
+      for (bool compiled : {true, false}) {
+        TAllKinds v;
+        ScriptParser s(bytes);
+        LogOf([&] {
+          uint8_t* block = reinterpret_cast<uint8_t*>(&v);
+          compiled ? fParseValues(block, kAllKinds, &s.parser) : fParseValueRows(block, kAllKinds, &s.parser);
+        });
+        EXPECT_EQ(s.parser.fFailed(), c.range != nullptr);
+        if (!c.range) {
+          const int32_t held[4] = {v.unsigned8, v.unsigned16, v.signed8, v.signed16};
+          EXPECT_EQ(held[c.row], c.value);
+          continue;
+        }
+        EXPECT_EQ(std::string(s.parser.fNumberFault()),
+                  "\"" + std::to_string(c.value) + "\" where a whole number of " + c.range + " belongs");
+        if (text) {
+          EXPECT_EQ(s.parser.fNumberFaultLine(), c.row + 2);
+        }
+      }
+    }
   }
 }
 

@@ -304,7 +304,7 @@ TEST_F(Verbs, NodesAndMotion) {
        [](Verbs&, CFWorldNode* n) { EXPECT_TRUE(n->nodeFlags & FNODE_ENABLED); }},
       {"the action-list flag", "faEnableActionList", "@n 1", nullptr,
        [](Verbs&, CFWorldNode* n) { EXPECT_TRUE(n->nodeFlags & FNODE_RUNACTIONLIST); }},
-      {"a flag keeps its low 8 bits: 256 is 0", "faShowNode", "@n 256",
+      {"a flag of 0 hides", "faShowNode", "@n 0",
        [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_SHOWN; },
        [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nodeFlags & FNODE_SHOWN); }},
       {"counter 2 and another's 5 give 7", "faSetNodeCounter", "@n @other 2",
