@@ -67,7 +67,8 @@ foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball
         leaves windcone1 windcone2 ripple water L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05
         L2_Concept01 L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour
         music_note_gray music_note_colour skid bubble_inside bubble_outside bubbleskin fe_level fe_options fe_load
-        fe_more fe_shop fe_credits fe_lock fe_wave fe_shorl fe_star storywipe storydisc)
+        fe_more fe_shop fe_credits fe_lock fe_wave fe_shorl fe_star fe_minigames fe_asteroids fe_shakey fe_junk
+        fe_sneaky fe_band storywipe storydisc)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 foreach(i RANGE 0 28)
@@ -187,7 +188,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         grouplevel
         fxlevel
         miniasteroids
-        "fennband world"
+        "fennband world" "fennband transition world"
         miniwakeyshakey
         miniscrapscramble
         minisneakysneaky

@@ -597,11 +597,15 @@ bool CGameMode_FullFrontEnd::UnlockBitSet(int index) {
   return progress->m_xBonusBits.Test(unsigned(index));
 }
 
-void CGameMode_FullFrontEnd::AfterLoad() {
+void CGameMode_FullFrontEnd::LockMinigameOptions() {
   if (g_frontEndHooks.setLocked)
     for (int k = 0; k < kMinigameOptions; ++k)
       if (m_apxMinigameOptions[k])
         g_frontEndHooks.setLocked(m_apxMinigameOptions[k], UnlockBitSet(kUnlockMinigameOptions + k) ? 0 : 1);
+}
+
+void CGameMode_FullFrontEnd::AfterLoad() {
+  LockMinigameOptions();
   RestoreSavedInfo();
   if (m_pxCurrentMenuGroup && g_frontEndHooks.closeAfterLoad) g_frontEndHooks.closeAfterLoad(m_pxCurrentMenuGroup);
 }

@@ -83,6 +83,8 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   void EnableHintStrings(int select, int back, int rotate, int play);
   /// The loaded slot's status (or a new game's), the continue and status bubbles' locks, the unlock reset.
   void RestoreSavedInfo();
+  /// Each minigame option locked unless its unlock bit (39 + its place among the fourteen) is set.
+  void LockMinigameOptions();
   /// A load from the Load bubble has ended: the minigame options locked by their unlock bits, the saved info
   /// restored, and the menu on show gives way to its parent.
   void AfterLoad();

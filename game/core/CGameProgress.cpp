@@ -108,6 +108,12 @@ void CGameProgress::CompleteLevel(EQMVLevelReferenceName level) {
   GrantLevelBandUnlocks(level);
 }
 
+bool CGameProgress::AnyBandItemUnlocked() const {
+  for (unsigned int bit = kBandItemFirstBit; bit <= kBandItemLastBit; ++bit)
+    if (m_xBonusBits.Test(bit)) return true;
+  return false;
+}
+
 EQMVMajorLevelName CGameProgress::ConvertLevelReferenceToLevelMajorName(EQMVLevelReferenceName level) {
   // Unsigned, so that a negative reference is no level either.
   const auto reference = static_cast<uint32_t>(level);

@@ -47,6 +47,10 @@ constexpr unsigned int NOOF_BONUSBITS = 184;
 constexpr int BONUSBIT_NONE = 184;
 /// The seed locator's bonus item: every new story game has it.
 constexpr int BONUSBIT_SEEDTRACKER = 142;
+// The band's items: bits 148 to 155 (set by the first band code) and 156 to 165 (the second). Read plainly as
+// its eight instruments and then its ten pieces.
+constexpr unsigned int kBandItemFirstBit = 148;
+constexpr unsigned int kBandItemLastBit = 165;
 constexpr int BONUSICON_NONE = 29;
 
 /// One level group's bonus variants: the choices made, and per menu slot the bit that unlocks it and its icon.
@@ -83,6 +87,9 @@ class CGameProgress {
   /// Level `level` done, in the committed and the current level states, with its band items; levels outside
   /// the table are left alone.
   void CompleteLevel(EQMVLevelReferenceName level);
+  /// Some band item is unlocked, so the band has something to play: one of the bonus bits 148 to 165 (the
+  /// range the band's two codes and its level unlocks set) is set.
+  bool AnyBandItemUnlocked() const;
 
   /// The level group of a level; 11 for 0 and anything outside 1 to 40.
   static EQMVMajorLevelName ConvertLevelReferenceToLevelMajorName(EQMVLevelReferenceName level);

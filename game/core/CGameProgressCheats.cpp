@@ -18,6 +18,7 @@ enum ECheatEffect : int8_t {
   CHEAT_ALLLEVELS,    // every level committed as done
   CHEAT_TOKENS,       // 30,000 tokens
   CHEAT_BONUSBITS,    // bonus bits first to last set
+  CHEAT_EXTRAS,       // the same, then the front end's minigame options take their locks from them again
   CHEAT_FLAG,         // a cheat flag of the progress := 1
   CHEAT_SEEDS,        // both seed counts 27, every seed pickup gone
 };
@@ -81,7 +82,7 @@ constexpr TCheatCode kCheatCodes[] = {
     choice(4, 1, -1, 16, kCostumeText, 16),
     other(CHEAT_ALLLEVELS, 138),
     other(CHEAT_TOKENS, 143),
-    other(CHEAT_BONUSBITS, 144, 39, 90),
+    other(CHEAT_EXTRAS, 144, 39, 90),
     other(CHEAT_FLAG, 139, 0, 0, &CGameProgress::m_bNoDamageCheat),
     other(CHEAT_FLAG, 140, 0, 0, &CGameProgress::m_bFlightCheat),
     other(CHEAT_FLAG, 141, 0, 0, &CGameProgress::m_bTimerCheat),
@@ -145,7 +146,11 @@ void CGameProgress::ProcessCheat(unsigned int crc) {
       break;
     case CHEAT_TOKENS: m_nTokens = m_nSavedTokens = kCheatTokens; break;
     case CHEAT_BONUSBITS:
+    case CHEAT_EXTRAS:
       for (int bit = code.first; bit <= code.last; ++bit) m_xBonusBits.Set(static_cast<unsigned int>(bit));
+      if (auto* frontEnd = static_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd);
+          code.effect == CHEAT_EXTRAS && frontEnd && frontEnd->m_pxCurrentMenuGroup)
+        frontEnd->LockMinigameOptions();
       break;
     case CHEAT_FLAG: this->*code.flag = 1; break;
     case CHEAT_SEEDS:

@@ -2,7 +2,7 @@
 // the front end: its root ring of four bubbles rises and settles (the demo
 // level's bubble at the front with its picture inside, its label bent under
 // it and its attached star beside it, the back one faded out), LEFT turns the
-// ring to "More Levels Bubble" and A opens its sub-menu of six bubbles: a
+// ring to "More Levels Bubble" and A opens its sub-menu of seven bubbles: a
 // locked level bubble at the front, showing its lock at half brightness,
 // between the credits' and the shop's bubbles; B goes back and RIGHT twice turns the root ring to "Options Bubble",
 // whose A opens the options page over the front end. In a second run A on the
@@ -57,7 +57,7 @@ TEST(FrontEnd, TheRingTurnsAndOpensItsSubMenu) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
   EXPECT_EQ(log.find("CGameMode_FullFrontEnd: new game"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 48 nodes"),
+  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 62 nodes"),
             std::string::npos)
       << log;
   appearInOrder(log, {"gPushMode: \"FullFrontEnd\"", "CGroupFrontEndMenu: menu 0xC86FD03A opens",

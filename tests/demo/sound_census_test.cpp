@@ -198,11 +198,15 @@ TEST(SoundCensus, TheFrontEndsSelectionAndGoingBackAreHeardOverItsMusic) {
   // The sound runs 67 windows ahead of the captures here. A at 362 opens "More Levels Bubble"'s sub-menu (its
   // select and its burst), B at 502 goes back: each near full scale on both channels. The ring's turns (LEFT
   // at 322, RIGHT at 632 and 677) make no sound, and the music, loud as it is, stays below two thirds of that.
-  ASSERT_GT(sound.peaks.size(), 780u);
+  // A at 722 opens the options page over the front end: its select is heard though the page pauses the sounds
+  // that were playing.
+  ASSERT_GT(sound.peaks.size(), 792u);
   const struct {
     const char* what;
     size_t window;
-  } heard[] = {{"the select and burst of A at 362", 429}, {"the going back of B at 502", 569}};
+  } heard[] = {{"the select and burst of A at 362", 429},
+               {"the going back of B at 502", 569},
+               {"the options page's select of A at 722", 789}};
   for (const auto& h : heard) {
     int peak = 0;
     for (size_t w = h.window - 1; w <= h.window + 1; ++w) peak = std::max(peak, sound.peaks[w]);

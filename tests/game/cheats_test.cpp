@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/CFStringTableResource.h"
@@ -219,6 +220,50 @@ TEST_F(Cheats, AllLevelsRelocksTheFrontEndsMenuOnShow) {
   g_globalData.m_pxFullFrontEnd = nullptr;
   frontEnd->m_pxCurrentMenuGroup = nullptr;
   frontEnd->Release();
+  g_frontEndHooks = saved;
+}
+
+namespace {
+std::vector<std::pair<CFWorldNode*, int>> g_locks;
+}  // namespace
+
+// The extras code unlocks the fourteen minigame options of the front end's menu on show at once: each takes
+// its lock from its unlock bit (39 + its place), all set now; without a front end or a menu on show, none.
+TEST_F(Cheats, ExtrasUnlockTheFrontEndsMinigameOptions) {
+  loadTable(145, true);
+  const TFrontEndHooks saved = g_frontEndHooks;
+  g_frontEndHooks.setLocked = [](CFWorldNode* node, int locked) { g_locks.push_back({node, locked}); };
+  CGameProgress* const kept = g_globalData.m_pxGameProgress;
+  g_globalData.m_pxGameProgress = progress;  // the front end reads the game's progress
+  auto* frontEnd = new ("test", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
+  int stands[CGameMode_FullFrontEnd::kMinigameOptions];  // the options' places, only passed on
+  CFWorldNode* options[CGameMode_FullFrontEnd::kMinigameOptions];
+  for (int k = 0; k < CGameMode_FullFrontEnd::kMinigameOptions; ++k)
+    frontEnd->m_apxMinigameOptions[k] = options[k] = reinterpret_cast<CFWorldNode*>(&stands[k]);
+  auto* group = reinterpret_cast<CGroupFrontEndMenu*>(&menu);  // only tested for presence
+  struct Case {
+    bool frontEnd, group;
+    int code;
+    size_t told;
+  };
+  for (const Case& c : {Case{false, false, 24, 0}, Case{true, false, 24, 0}, Case{true, true, 22, 0},
+                        Case{true, true, 24, 14}}) {
+    g_locks.clear();
+    frontEnd->m_pxCurrentMenuGroup = c.group ? group : nullptr;
+    g_globalData.m_pxFullFrontEnd = c.frontEnd ? frontEnd : nullptr;
+    enter(c.code);
+    ASSERT_EQ(g_locks.size(), c.told) << c.code;
+    for (size_t k = 0; k < g_locks.size(); ++k) {
+      EXPECT_EQ(g_locks[k].first, options[k]);
+      EXPECT_EQ(g_locks[k].second, 0) << k;
+    }
+  }
+  for (int bit = 39; bit <= 90; ++bit) EXPECT_TRUE(progress->m_xBonusBits.Test(unsigned(bit))) << bit;
+  g_globalData.m_pxFullFrontEnd = nullptr;
+  frontEnd->m_pxCurrentMenuGroup = nullptr;
+  for (CFWorldNode*& option : frontEnd->m_apxMinigameOptions) option = nullptr;
+  frontEnd->Release();
+  g_globalData.m_pxGameProgress = kept;
   g_frontEndHooks = saved;
 }
 

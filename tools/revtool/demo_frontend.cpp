@@ -81,6 +81,40 @@ Rgba lock(float x, float y) {
   const bool hole = x * x + (y + 0.3f) * (y + 0.3f) < 0.02f;
   return (body && !hole) || shackle ? Rgba{170, 170, 180, 255} : kClear;
 }
+// The minigames' bubble: four small squares, one per game.
+Rgba minigames(float x, float y) {
+  const bool cell = std::fabs(std::fabs(x) - 0.4f) < 0.25f && std::fabs(std::fabs(y) - 0.4f) < 0.25f;
+  return cell ? Rgba{255, 120, 60, 255} : kClear;
+}
+// Asteroids: a lumpy rock.
+Rgba asteroids(float x, float y) {
+  const float r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
+  return r < 0.6f + 0.12f * std::sin(5.0f * a) ? Rgba{150, 120, 100, 255} : kClear;
+}
+// Wakey shakey: a bell.
+Rgba shakey(float x, float y) {
+  const bool dome = y > -0.4f && std::fabs(x) < 0.2f + 0.45f * (0.6f - y) / 1.0f && y < 0.6f;
+  const bool clapper = x * x + (y + 0.6f) * (y + 0.6f) < 0.03f;
+  return dome || clapper ? Rgba{240, 200, 40, 255} : kClear;
+}
+// Scrap scramble: a bin.
+Rgba junk(float x, float y) {
+  const bool body = y > -0.7f && y < 0.45f && std::fabs(x) < 0.4f + 0.15f * (y + 0.7f) / 1.15f;
+  const bool lid = y >= 0.5f && y < 0.65f && std::fabs(x) < 0.65f;
+  return body || lid ? Rgba{90, 170, 90, 255} : kClear;
+}
+// Sneaky sneaky: an eye.
+Rgba sneaky(float x, float y) {
+  if (x * x + y * y < 0.06f) return {20, 20, 40, 255};
+  return x * x / 0.64f + y * y / 0.16f < 1.0f ? Rgba{230, 230, 250, 255} : kClear;
+}
+// The band: a note.
+Rgba band(float x, float y) {
+  const bool head = (x + 0.2f) * (x + 0.2f) / 0.09f + (y + 0.45f) * (y + 0.45f) / 0.04f < 1.0f;
+  const bool stem = x > 0.02f && x < 0.12f && y > -0.45f && y < 0.7f;
+  const bool flag = y > 0.4f && y < 0.7f && x >= 0.12f && x < 0.12f + 0.5f * (y - 0.4f);
+  return head || stem || flag ? Rgba{120, 80, 230, 255} : kClear;
+}
 // The templates as drawn where no picture replaces them: a faint grey.
 Rgba insideTemplate(float, float) { return {128, 128, 128, 60}; }
 Rgba outsideTemplate(float, float) { return {200, 200, 200, 80}; }
@@ -170,7 +204,10 @@ bool writeDemoFrontEnd(const std::string& dir, std::string* error) {
                             {"fe_more", 32, 32, more},               {"fe_shop", 32, 32, shop},
                             {"fe_credits", 32, 32, credits},         {"fe_lock", 32, 32, lock},
                             {"fe_wave", 64, 16, wave},               {"fe_shorl", 64, 32, shorl},
-                            {"fe_star", 16, 16, star}};
+                            {"fe_star", 16, 16, star},               {"fe_minigames", 32, 32, minigames},
+                            {"fe_asteroids", 32, 32, asteroids},     {"fe_shakey", 32, 32, shakey},
+                            {"fe_junk", 32, 32, junk},               {"fe_sneaky", 32, 32, sneaky},
+                            {"fe_band", 32, 32, band}};
   for (const Named& p : pictures)
     if (!savePainted(dir + "/" + p.name + ".png", p.width, p.height, p.paint, error)) return false;
   for (int i = 0; i < 29; ++i) {

@@ -10,7 +10,8 @@
 namespace revtool {
 
 /// Writes bubble.gltf, bubbleouter.gltf, bubble_inside.png, bubble_outside.png, bubbleskin.png, the pictures
-/// fe_level, fe_options, fe_load, fe_more, fe_shop, fe_credits, fe_lock, fe_wave, fe_shorl and fe_star, and
+/// fe_level, fe_options, fe_load, fe_more, fe_shop, fe_credits, fe_lock, fe_wave, fe_shorl, fe_star, the
+/// minigames' fe_minigames, fe_asteroids, fe_shakey, fe_junk and fe_sneaky, the band's fe_band, and
 /// bonus_icon_00.png … bonus_icon_28.png.
 bool writeDemoFrontEnd(const std::string& dir, std::string* error);
 

@@ -84,9 +84,19 @@ bool levelUnlocked(int index) {
   return progress->m_anCommittedLevelState[index] != 0;
 }
 
-bool isLockedLevelBubble(const CPropFrontEndMenuBubble* b) {
+bool isLockedBubbleOf(const CPropFrontEndMenuBubble* b, int action) {
   return b && b->classNameCrc == bkConstStringCRC("CPropLockedFrontEndMenuBubble") && b->m_pxParameters &&
-         b->m_pxParameters->m_iAction == FEBUBBLE_STARTLEVEL;
+         b->m_pxParameters->m_iAction == action;
+}
+
+bool isLockedLevelBubble(const CPropFrontEndMenuBubble* b) { return isLockedBubbleOf(b, FEBUBBLE_STARTLEVEL); }
+
+// No unlock names the band's bubble: it stays locked until the band has something to play, one of its items
+// unlocked. Taken with every other lock, when its menu opens or the locks are taken again.
+void lockBandBubble(CPropFrontEndMenuBubble* b) {
+  if (!isLockedBubbleOf(b, FEBUBBLE_BANDGAME)) return;
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  b->SetLocked(!(progress && progress->AnyBandItemUnlocked()));
 }
 
 void hookInput(CGroupFrontEndMenu* group, int player) { group->Input(player); }
@@ -349,6 +359,7 @@ void CGroupFrontEndMenu::UpdateBubbleLockedStatus() {
     if (!b) continue;
     b->ChangeState(CPropFrontEndMenuBubble::STATE_WAITINGTOAPPEAR);
     if (isLockedLevelBubble(b)) b->SetLocked(!levelUnlocked(b->m_pxParameters->m_iUnlockIndex));
+    lockBandBubble(b);
   }
   ShowHintsForSelected();
 }
@@ -367,6 +378,7 @@ void CFrontEndMenuStateOpening::GainFocus() {
     b->ChangeState(CPropFrontEndMenuBubble::STATE_WAITINGTOAPPEAR);
     if (isLockedLevelBubble(b) && !b->m_pxParameters->m_bTransitionFlag)
       b->SetLocked(!levelUnlocked(b->m_pxParameters->m_iUnlockIndex));
+    lockBandBubble(b);
     if (i == g->m_nSelected) {
       b->StartScaleTween(g->m_fSelectedScale, g->m_fSelectedScale, 0.0f);
       if (CFWorldNodeOverlay* label = asOverlay(b->m_pxLabel)) {

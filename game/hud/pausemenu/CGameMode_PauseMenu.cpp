@@ -423,9 +423,14 @@ void CGameMode_PauseMenu::Update() {
   // A reset waits for a world still parsing its script: the menu's own world goes on parsing through it.
   if (!resetting() || state == FWORLDSTATE_PARSINGSCRIPT) CFMode_World::Update();
   if (m_boAudioPaused && !m_boAudioPauseSettled) {
-    if (CSFXManager* sounds = heldSounds()) sounds->m_boPaused = 1;
-    bsPauseAllChannels(1);
-    bsPauseAllSoundPatches(1);
+    // Over the front end the only sounds begun since the opening are the menu's own, the select of the bubble
+    // that opened the page among them: pausing again would cut it short (and start it over when the page
+    // closes). Over a level, sounds its nodes began in the opening frame are caught here.
+    if (!g_globalData.m_pxFullFrontEnd) {
+      if (CSFXManager* sounds = heldSounds()) sounds->m_boPaused = 1;
+      bsPauseAllChannels(1);
+      bsPauseAllSoundPatches(1);
+    }
     m_boAudioPauseSettled = 1;
     gPlayMenuSound(soundContext, bkStringCRC("s_select.wav", 0));
   }

@@ -1,5 +1,6 @@
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,6 +52,13 @@ int gPauseHorizontalMove(const CFController* controller, bool newPressOnly) {
 }
 
 namespace {
+// The place in the private range of the button glyph the text begins with, or -1 when it begins with none.
+int buttonGlyph(const CFWorldNodeStringOverlay* text) {
+  const unsigned short first = text && text->textBuffer ? text->textBuffer[0] : 0;
+  if (first < CPauseOverlayMenu::kButtonGlyphFirst || first > CPauseOverlayMenu::kButtonGlyphLast) return -1;
+  return first - CPauseOverlayMenu::kButtonGlyphFirst;
+}
+
 bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
 int32_t value(const CFController* controller, int channel) {
   const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
@@ -82,14 +90,34 @@ void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float t
   out[3] = base[3];
 }
 
-void CPauseOverlayMenu::PostProcessStringVertsCallback(CFWorldNodeStringOverlay*, void*, _TFGlyphPosColour* glyphs,
-                                                       int count) {
+int gPauseMenuGlyphAlpha(int selected, float itemAlpha, float intensity, float fade, int current) {
+  const float alpha = selected ? itemAlpha * intensity * (1.0f - fade)
+                               : itemAlpha * std::min(float(current), intensity * fade);
+  return std::clamp(int(alpha), 0, 255);
+}
+
+float gPauseMenuGlyphBlend(int glyphAlpha, float intensity, float itemAlpha) {
+  const float full = intensity * itemAlpha;
+  return full > 0.0f ? std::clamp(float(glyphAlpha) / full, 0.0f, 1.0f) : 0.0f;
+}
+
+float CPauseOverlayMenu::GlyphIntensity() const { return m_pxParameters ? m_pxParameters->glyphIntensity : 40.0f; }
+
+void CPauseOverlayMenu::PostProcessStringVertsCallback(CFWorldNodeStringOverlay* text, void* list,
+                                                       _TFGlyphPosColour* glyphs, int count) {
   if (!glyphs || count <= 0) return;
-  // Our fonts have no icon table for the button glyphs, so the blend toward the selected palette stays 0.
   uint8_t base[4];
   for (int c = 0; c < 4; ++c) base[c] = glyphs[0].colour[c];
+  const auto* menu = static_cast<const CPauseOverlayMenu*>(list);
+  const int glyph = menu ? buttonGlyph(text) : -1;
+  // The gradient blends toward the selected palette as the item's button glyph fades in.
+  const float t = glyph < 0 ? 0.0f
+                            : gPauseMenuGlyphBlend(menu->m_auGlyphAlpha[glyph], menu->GlyphIntensity(),
+                                                   text->properties[FOVERLAY_ALPHA].value);
   for (int j = 0; j < count; ++j)
-    gPauseMenuGradientColour(base, j, 0.0f, CFSystem::timeRunningSeconds, glyphs[j].colour);
+    gPauseMenuGradientColour(base, j, t, CFSystem::timeRunningSeconds, glyphs[j].colour);
+  // The button glyph is the text's first glyph, drawn as its own quad: its alpha is the glyph's.
+  if (glyph >= 0) glyphs[0].colour[3] = uint8_t(std::min<int>(menu->m_auGlyphAlpha[glyph], 127));
 }
 
 void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int pass) {
@@ -159,6 +187,12 @@ void CPauseOverlayMenu::SetOverlaySelected(CFWorldNode* item, int selected) {
     const bool enabled = (overlay->nodeFlags & FNODE_ENABLED) != 0;
     if (((bubble->nodeFlags & FNODE_SHOWN) != 0) != enabled) bubble->ShowNode(enabled ? 1 : 0);
   }
+  CFWorldNodeStringOverlay* text = overlay->AsStringOverlay();
+  const int glyph = text && text->LoadedFont() ? buttonGlyph(text) : -1;
+  if (glyph >= 0)
+    m_auGlyphAlpha[glyph] =
+        uint8_t(gPauseMenuGlyphAlpha(selected && !m_boInputDisabled, overlay->properties[FOVERLAY_ALPHA].value,
+                                     GlyphIntensity(), m_fSelectionFade, m_auGlyphAlpha[glyph]));
 }
 
 void CPauseOverlayMenu::FindNextItem(int backwards) {

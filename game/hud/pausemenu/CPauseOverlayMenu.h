@@ -40,6 +40,8 @@ enum EPauseChannel : int {
 class CPauseOverlayMenu : public CFWorldNodeGroup {
  public:
   static constexpr float PAUSE_MENU_SELECTION_DELTA_T = 5.0f;  // selection fade per second
+  // A text that begins with a character of this private range begins with a button glyph.
+  static constexpr unsigned short kButtonGlyphFirst = 0xE000, kButtonGlyphLast = 0xE100;
 
   CPauseOverlayMenu() = default;
   ~CPauseOverlayMenu() override = default;
@@ -50,8 +52,11 @@ class CPauseOverlayMenu : public CFWorldNodeGroup {
 
   /// Steps the selection to the next enabled item (backwards: the previous one), wrapping; stays when none.
   void FindNextItem(int backwards);
-  /// Shows an item selected or not: its bubble shown while the item is enabled.
+  /// Shows an item selected or not: its bubble shown while the item is enabled, the alpha of the button glyph
+  /// its text begins with brought a frame on.
   void SetOverlaySelected(CFWorldNode* item, int selected);
+  /// The class's glyph intensity (40 without a class).
+  float GlyphIntensity() const;
   /// Makes the item at index current and selected and moves the bar to it at once.
   void SelectIndex(int index);
   /// The glyph hook of every text item: one gradient colour per glyph, from the first glyph's colour.
@@ -70,6 +75,9 @@ class CPauseOverlayMenu : public CFWorldNodeGroup {
   int32_t m_boInputDisabled = 0;
   float m_fSelectionFade = 0.0f;
   int32_t m_boBubblesOnMove = 0;
+  // The alpha of each button glyph, by its code's place in the private range. Our fonts have no icon table to
+  // hold it, so the list keeps it and the glyph's own quad is drawn with it.
+  uint8_t m_auGlyphAlpha[kButtonGlyphLast - kButtonGlyphFirst + 1] = {};
 
  private:
   void moveHighlight();
@@ -84,6 +92,12 @@ CFWorldNode* NodeFactory_CPauseOverlayMenu();
 /// the selected palette (0 to 1) and the running time in seconds; the alpha stays the base's.
 void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float time, uint8_t out[4]);
 
+/// A button glyph's alpha after this frame: item alpha × intensity × (1 − fade) while its item is selected
+/// and the list takes input, else item alpha × min(current, intensity × fade); truncated, within 0 to 255.
+int gPauseMenuGlyphAlpha(int selected, float itemAlpha, float intensity, float fade, int current);
+/// The blend of an item's gradient toward the selected palette: its glyph's alpha over intensity × item
+/// alpha, within 0 to 1 (0 for an item or intensity of 0).
+float gPauseMenuGlyphBlend(int glyphAlpha, float intensity, float itemAlpha);
 /// The name CRC of "s_move.wav".
 uint32_t gMenuSoundMove();
 /// The pause controller's channel is pressed this frame (a first press or a repeat).

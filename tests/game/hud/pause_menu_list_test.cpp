@@ -10,11 +10,13 @@
 #include "framework/CFController.h"
 #include "framework/CFProperty.h"
 #include "framework/CFSoundContext.h"
+#include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/core/CGameMode_World.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
 #include "kernel/random.h"
 #include "tests/game/hud/hud_fixture.h"
@@ -309,4 +311,57 @@ TEST(PauseListGradient, PaletteSharesAlongTheTextAndTheBlend) {
     gPauseMenuGradientColour(base, c.glyph, c.t, 0.0f, out);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.expected[k]) << c.glyph << " " << c.t << " " << k;
   }
+}
+
+// A button glyph fades in on the selected item as the selection fade falls, and out again from where it was
+// once the item is no longer selected (or the list is frozen); the gradient's blend is its share of full.
+TEST(PauseListGlyph, TheGlyphsAlphaAndTheGradientsBlend) {
+  struct Case {
+    int selected;
+    float itemAlpha, fade;
+    int current, expected;
+  } cases[] = {
+      {1, 1.0f, 1.0f, 0, 0},    // just selected: not yet shown
+      {1, 1.0f, 0.5f, 0, 20},   // halfway: half of the intensity
+      {1, 1.0f, 0.0f, 7, 40},   // settled: the intensity
+      {1, 0.5f, 0.0f, 0, 20},   // a half-faded item: half of it
+      {0, 1.0f, 1.0f, 40, 40},  // just left: where it was
+      {0, 1.0f, 0.25f, 40, 10}, // falling with the fade
+      {0, 1.0f, 0.5f, 12, 12},  // never above where it was
+      {0, 1.0f, 0.0f, 40, 0},   // gone
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gPauseMenuGlyphAlpha(c.selected, c.itemAlpha, 40.0f, c.fade, c.current), c.expected)
+        << c.selected << " " << c.itemAlpha << " " << c.fade << " " << c.current;
+  EXPECT_FLOAT_EQ(gPauseMenuGlyphBlend(40, 40.0f, 1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(gPauseMenuGlyphBlend(10, 40.0f, 1.0f), 0.25f);
+  EXPECT_FLOAT_EQ(gPauseMenuGlyphBlend(20, 40.0f, 0.5f), 1.0f);
+  EXPECT_FLOAT_EQ(gPauseMenuGlyphBlend(40, 40.0f, 0.0f), 0.0f);  // an item faded out blends nothing
+}
+
+// The text hook: a text that begins with a button glyph blends its gradient by the glyph's alpha and draws the
+// glyph's own quad with it; any other text keeps the plain gradient and its alpha.
+TEST_F(PauseListTest, TheTextHookBlendsByTheButtonGlyphAndDrawsItWithItsAlpha) {
+  build({true});
+  CFWorldNodeStringOverlay* text = GAME_NEW CFWorldNodeStringOverlay();
+  text->InitialiseProperties();
+  unsigned short withGlyph[] = {0xE003, 'O', 'K', 0}, plain[] = {'O', 'K', 0};
+  list->m_auGlyphAlpha[3] = 20;
+  const uint8_t base[4] = {100, 100, 100, 127};
+  for (unsigned short* words : {withGlyph, plain}) {
+    text->textBuffer = words;
+    _TFGlyphPosColour glyphs[3] = {};
+    for (_TFGlyphPosColour& g : glyphs)
+      for (int k = 0; k < 4; ++k) g.colour[k] = base[k];
+    CPauseOverlayMenu::PostProcessStringVertsCallback(text, list, glyphs, 3);
+    const bool glyph = words == withGlyph;
+    for (int j = 0; j < 3; ++j) {
+      uint8_t expected[4];
+      gPauseMenuGradientColour(base, j, glyph ? 0.5f : 0.0f, CFSystem::timeRunningSeconds, expected);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(glyphs[j].colour[k], expected[k]) << glyph << " " << j << " " << k;
+      EXPECT_EQ(glyphs[j].colour[3], glyph && j == 0 ? 20 : 127) << glyph << " " << j;
+    }
+  }
+  text->textBuffer = nullptr;
+  text->Delete();
 }
