@@ -27,6 +27,8 @@ namespace {
 constexpr int32_t kShadowImageKind = 2;
 constexpr float kDegree = 0.017453292f;
 constexpr float kRoll = -1.5707963f;
+constexpr uint8_t kHaloShare = 48;  // of 255: the shadow texture's weight under the silhouette
+constexpr unsigned kDepthLessOrEqual = 3, kDepthAlways = 7;  // depth comparison codes
 
 /// How far below the source the view stands, and its field of view, by level kind.
 float viewDistance(int32_t levelKind) {
@@ -115,7 +117,7 @@ void CPropMainCharacter::RenderShadowImage() {
   bdSetIdentityObjectMatrix();
   bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, 3, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, kDepthLessOrEqual, 0);
   bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 1, 0);
   bdSetTexture(0, nullptr);
 
@@ -132,8 +134,8 @@ void CPropMainCharacter::RenderShadowImage() {
   for (int id = 0; id < BDRENDERSTATE_COUNT; ++id) bdUnlockRenderState(id);
   for (int s = 0; s < 3; ++s) baSetActorRenderMode(instance, s, EBActRenderMode(modes[s]), data[s]);
 
-  // The shadow texture itself over the whole image, added so that the silhouette keeps its edge inside the
-  // texture's soft disc. It lies at the source, facing the view, as wide as the view sees there.
+  // The shadow texture itself over the whole image, added faintly so that the silhouette keeps its edge inside
+  // the texture's soft disc. It lies at the source, facing the view, as wide as the view sees there.
   if (texture) {
     const float half = below * std::tan(0.5f * angle);
     _TBPrimVertex quad[4] = {};
@@ -143,14 +145,14 @@ void CPropMainCharacter::RenderShadowImage() {
       quad[i].y = source[1];
       quad[i].z = source[2] + corners[i][1];
       quad[i].ny = -1.0f;
-      quad[i].r = quad[i].g = quad[i].b = 255;
+      quad[i].r = quad[i].g = quad[i].b = kHaloShare;
       quad[i].a = 127;
       quad[i].u = corners[i][0] > 0.0f ? 1.0f : 0.0f;
       quad[i].v = corners[i][1] > 0.0f ? 1.0f : 0.0f;
     }
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 7, 0);
-    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, kDepthAlways, 0);
     bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
     usingOriginalTex = 1;
     bdSetTexture(0, texture);
@@ -158,7 +160,7 @@ void CPropMainCharacter::RenderShadowImage() {
     usingOriginalTex = 0;
     bdSetTexture(0, nullptr);
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, 3, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, kDepthLessOrEqual, 0);
   }
   bdSetRenderTarget(nullptr, 0, 0, 0, 127, 1.0f, 0);
   bViewInfo = savedView;
