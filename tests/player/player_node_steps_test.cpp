@@ -7,6 +7,10 @@
 #include "framework/CFSystem.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CStringCRC.h"
+#include "framework/CFResourceClient.h"
+#include "nodes/CECDefaultParticleSystem.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "tools/world_writer_particles.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/player_world.h"
 
@@ -164,6 +168,41 @@ TEST_F(PlayerNodeStepsTest, ShutdownLetsTheFlightNodesGo) {
     EXPECT_EQ((node(name)->nodeFlags & FNODE_ENABLED) != 0, !prop);
   }
   for (TFNodeValue* v : {&m->splineVehicleProp, &m->splineVehicleProp2, &m->flyEffect1}) v->node = nullptr;
+}
+
+// With the alternative flag the drive's start gives each particle system down the first boost flame's first
+// children the class's other flame texture; without it they keep their own.
+TEST_F(PlayerNodeStepsTest, TheBoostFlamesTakeTheOtherTextureOnlyWithTheAlternativeFlag) {
+  tools::WorldNodeRecord r;
+  r.transformKind = 1;
+  tools::WorldNode flame = tools::worldParticleSystemNode("Flame", tools::WorldParticleSystemClass{}, {}, r);
+  flame.children = {tools::worldParticleSystemNode("Inner", tools::WorldParticleSystemClass{}, {}, r)};
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {flame});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  CFResource other(0u, 0x0F1A3Eu, FRESCLIENT_TEXTURE);
+  m->boostFlameEffect[0].node = node("Flame");
+  m->boostFlameAltTexture.client = &other;
+  // The flames' own classes, whatever node class stands for the particle systems here.
+  auto texture = [&](const char* name) -> TFResourceValue& {
+    CFEntityClass* c = static_cast<CFWorldNodeEffect*>(node(name))->currentParameters;
+    return reinterpret_cast<TECDefaultParticleSystemParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters())
+        ->texture;
+  };
+  ASSERT_NE(node("Inner"), nullptr);
+  for (const char* name : {"Flame", "Inner"}) {
+    ASSERT_EQ(node(name)->type, FNODETYPE_EFFECT) << name;
+    ASSERT_NE(static_cast<CFWorldNodeEffect*>(node(name))->currentParameters, nullptr) << name;
+  }
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    state->progress.m_bAlternativeFlag = flag;
+    snivvet->states.Drive.UseAlternativeFlames(m);
+    for (const char* name : {"Flame", "Inner"}) EXPECT_EQ(texture(name).client, flag ? &other : nullptr) << name;
+  }
+  // The stand-in outlives nothing: the classes forget it before the world goes.
+  for (const char* name : {"Flame", "Inner"}) texture(name).client = nullptr;
+  m->boostFlameAltTexture.client = nullptr;
+  m->boostFlameEffect[0].node = nullptr;
 }
 
 // A class naming nodes the world lacks (the bounce's stand-in, the giant form's effect node) is told once for
