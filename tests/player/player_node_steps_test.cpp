@@ -116,6 +116,19 @@ TEST_F(PlayerNodeStepsTest, ThePlayerSettlesAfterFiveFreeFrames) {
   EXPECT_EQ(saves.m_boPlayerSettled, 1);
 }
 
+// Held on foot, the arms still take their frame (and so come back); the frame does nothing else.
+TEST_F(PlayerNodeStepsTest, HeldOnFootTheArmsStillTakeTheirFrame) {
+  loadWorld(kRemote);
+  start();
+  gameWorld->m_unActiveMask &= ~MAINCHARACTER_HOLD_BIT;
+  const int32_t frame = snivvet->arms[0].frameIndex;
+  const float time = snivvet->stateSystem.timeInState;
+  playerFrame();
+  EXPECT_EQ(snivvet->held, 1);
+  EXPECT_EQ(snivvet->arms[0].frameIndex, (frame + 1) % STRETCHARM_FRAMES);
+  EXPECT_EQ(snivvet->stateSystem.timeInState, time);
+}
+
 TEST_F(PlayerNodeStepsTest, OnlyShadowKindTwoTakesTheSharedShadowImage) {
   _TBRenderTarget target{};
   g_globalData.m_pxPlayerRenderTarget = &target;
