@@ -392,6 +392,7 @@ void CPropMainCharacter::updateBounceStandDecals() {
   const TECMainCharacterParameters* m = MainCharacterSettings();
   auto* stand = m ? dynamic_cast<CPropGameObject*>(m->buttBounceProp.node) : nullptr;
   if (!stand || !(stand->nodeFlags & FNODE_SHOWN) || LevelKind() != 0) return;
+  // The probe's first hit gives the place, the normal and (its time) the fraction of the ray to the ground.
   _TBCollision& probe = g_axAltitudeCollInfo[0];
   stand->CalculateDecals(stand->groundAltitude, probe.time, probe.point, probe.normal);
 }

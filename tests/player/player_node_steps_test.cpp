@@ -9,7 +9,10 @@
 #include "game/core/CStringCRC.h"
 #include "framework/CFResourceClient.h"
 #include "nodes/CECDefaultParticleSystem.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "game/props/CPropGameObject.h"
+#include "game/entityclasses/props/CECPropBase.h"
 #include "tools/world_writer_particles.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/player_world.h"
@@ -216,6 +219,46 @@ TEST_F(PlayerNodeStepsTest, TheBoostFlamesTakeTheOtherTextureOnlyWithTheAlternat
   for (const char* name : {"Flame", "Inner"}) texture(name).client = nullptr;
   m->boostFlameAltTexture.client = nullptr;
   m->boostFlameEffect[0].node = nullptr;
+}
+
+// In level kind 0 the bounce's stand-in, while shown, lays its ground shadow from this frame's altitude probe.
+TEST_F(PlayerNodeStepsTest, TheShownStandInLaysItsShadowFromTheAltitudeProbeInLevelKindZero) {
+  loadWorld(kRemote);
+  start();
+  CFWorldNodeDecalSystem decals;
+  TFDecalSystemLimits limits{600, 40, 0, 6, 0, 0};
+  decals.InitialiseFromStructure(&limits);
+  gameWorld->m_pxShadowDecalSystem = &decals;
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  const struct {
+    bool shown;
+    int32_t levelKind;
+    bool shadow;
+  } cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << " " << c.levelKind);
+    CPropGameObject stand;
+    CFEntityClass* cls = EntityClassFactory_GameObject();
+    stand.CFWorldNode::entityClass = cls;
+    fGameObjectSettings(cls)->shadowKind = 1;
+    const float at[3] = {0.0f, 20.0f, 0.0f};
+    stand.currentTransform = bkNew(0x100D) CFTransform(at, 0);
+    stand.currentTransform->AddRef(FREF_STRONG);
+    stand.boundingRadius = 30.0f;
+    stand.groundAltitude = 20.0f;
+    stand.ShowNode(c.shown ? 1 : 0);
+    _TBCollision& probe = g_axAltitudeCollInfo[0];
+    probe.time = 0.5f;
+    for (int k = 0; k < 4; ++k) probe.point[k] = k == 3 ? 1.0f : 0.0f, probe.normal[k] = k == 1 || k == 3 ? 1.0f : 0.0f;
+    m->buttBounceProp.node = &stand;
+    m->characterKind = c.levelKind;
+    snivvet->CPropMainCharacter::PostUpdate();
+    EXPECT_EQ(stand.shadowDecal != nullptr, c.shadow);
+    stand.TurnOffShadow();
+    m->buttBounceProp.node = nullptr;
+  }
+  m->characterKind = 0;
+  gameWorld->m_pxShadowDecalSystem = nullptr;
 }
 
 // A class naming nodes the world lacks (the bounce's stand-in, the giant form's effect node) is told once for
