@@ -139,9 +139,11 @@ class CPropMainCharacter : public CPropCharacter {
 
   /// The character's, then both collision group words in the player's group.
   void ParseNode(CFMode_World* world) override;
-  /// First pass: the controller, game type 5, Move requested and a player slot.
+  /// First pass: the controller, game type 5, Move requested, the alternative hit effect, a player slot and the
+  /// sound set; last pass: the leaf record's body and the shadow image.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Gives the slot up on the last pass, and lets the upper arms go.
+  /// First pass: the actor's render parameters and the shadow texture back, the costume's package evictable; last
+  /// pass: the slot given up, the flight's nodes and the upper arms let go.
   void PreShutdown(int pass) override;
   /// The prop's, then, outside driving, the two stretch arms on their class nodes and the shoulders.
   void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
