@@ -125,7 +125,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic demolevel "pause menu world" translevel
-        demotrans storylevel storytrans hazardlevel bladeyard respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
+        demotrans storylevel storytrans hazardlevel bladeyard respawnlevel steplevel shadowlevel camlevel platlevel skylevel hudlevel liftlevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel
         halolevel
         arclevel

@@ -19,6 +19,7 @@ class CStringCRC {
     S_GE_Z_PICKUP = 153,         // a health pickup taken
     FALL = 11,                   // the butt bounce's change sounds and its body's fall
     S_QL_BOUNCE_CHANGE = 316,
+    S_DUCK_QUACK = 443,          // the shot in flight of the quacking level
     S_BRL_HERO_CHANGE = 318,
     DOOR_OPEN = 139,             // the smart door's transitions and idles
     DOOR_OPEN_BREATHE = 140,

@@ -222,7 +222,8 @@ void CMainCharacterStateDrive::GainFocus() {
   } else {
     nitroCountFloat = float(nitroCount);
   }
-  const int32_t kind = m ? m->drivingHandlingSet : 0;
+  UseAlternativeFlames(m);
+  const int32_t kind = p->handlingSet;
   if (kind != 0 && kind != 1 && !loggedVehicleKind) {
     bkPrintf("CMainCharacterStateDrive: vehicle kind %d is neither car nor hover, driven as the car\n", kind);
     loggedVehicleKind = 1;

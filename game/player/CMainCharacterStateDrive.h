@@ -15,6 +15,7 @@ class CFWorldNode;
 class CFWorldNodeSpline;
 struct _TBSimulationCollision;
 struct _TBSimulationContact;
+struct TECMainCharacterParameters;
 
 /// Drive flag word bits.
 constexpr uint32_t DRIVEFLAG_TURNLEFT = 0x80000000u;
@@ -177,6 +178,9 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   int32_t skidding = 0;
   float forcedSkidTimer = 0.0f;  // seconds
   int32_t loggedVehicleKind = 0;
+
+  /// With the alternative flag, the class's other flame texture on the boost flames' particle systems.
+  void UseAlternativeFlames(const TECMainCharacterParameters* m);
 
  private:
   void dropBoost();

@@ -9,6 +9,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/CControllerRumble.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLController.h"
 #include "game/core/CSFXManager.h"
@@ -24,6 +25,8 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
+#include "nodes/CECDefaultParticleSystem.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 
@@ -356,5 +359,26 @@ void CMainCharacterStateDrive::UpdateSkidMarks(float* strengths) {
       for (int k = 0; k < 3; ++k) point[k] += v[k] * t * DRIVING_SKID_SPEED_POS_OFFSET;
     marks->AddPoint(point, SKID_MARK_Y_OFFSET, alpha, probe.hitNormal, mark.marking == 0, segment);
     mark.marking = 1;
+  }
+}
+
+void CMainCharacterStateDrive::UseAlternativeFlames(const TECMainCharacterParameters* m) {
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  CFResourceClient* alternative = m ? m->boostFlameAltTexture.client : nullptr;
+  if (!alternative || !progress || !progress->m_bAlternativeFlag) return;
+  // Down from the first flame through first children: each particle system met draws the other texture.
+  for (CFWorldNode* n = m->boostFlameEffect[0].node; n; n = n->firstChild) {
+    auto* effect = n->type == FNODETYPE_EFFECT ? static_cast<CFWorldNodeEffect*>(n) : nullptr;
+    CFEntityClass* c = effect ? effect->currentParameters : nullptr;
+    if (!c || (c->classId != FENTCLASS_DEFAULTPARTICLESYSTEM && !c->HasParentClass(FENTCLASS_DEFAULTPARTICLESYSTEM)))
+      continue;
+    TFResourceValue& texture =
+        reinterpret_cast<TECDefaultParticleSystemParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters())
+            ->texture;
+    if (texture.client == alternative) continue;
+    // The class releases whichever client it holds when it goes: the one replaced is released here.
+    alternative->AddRef();
+    if (texture.client) texture.client->Release();
+    texture.client = alternative;
   }
 }

@@ -16,10 +16,10 @@ constexpr float kStopNow = 0.01f;
 }  // namespace
 
 void CMainCharacterStateMove::PlaySprintSound() {
-  const TECMainCharacterParameters* m = Player()->MainCharacterSettings();
+  const uint32_t sound = Player()->soundSet[CPropMainCharacter::MAINCHARACTER_SPRINT_SOUND];
   const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  if (m && m->sprintSound && w && w->m_pxSFXManager)
-    w->m_pxSFXManager->PlayAdvancedSound(m->sprintSound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  if (sound && w && w->m_pxSFXManager)
+    w->m_pxSFXManager->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
 }
 
 void CMainCharacterStateMove::GainFocus() {

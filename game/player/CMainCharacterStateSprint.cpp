@@ -117,8 +117,8 @@ void CMainCharacterStateSprint::Input() {
   if (stopRequest == STOP) {
     States()->ChangeToState(&s.Move);
     p->sprintCooldown = SPRINT_COOLDOWN;
-    const TECMainCharacterParameters* m = p->MainCharacterSettings();
-    if (CSFXManager* sfx = sounds(); sfx && m && m->sprintSound) sfx->StopSoundByName(m->sprintSound);
+    const uint32_t sound = p->soundSet[CPropMainCharacter::MAINCHARACTER_SPRINT_SOUND];
+    if (CSFXManager* sfx = sounds(); sfx && sound) sfx->StopSoundByName(sound);
   }
   JumpIfAsked(FallAfter(p->tuning.spare5));
   s.Jump.secondJumpAllowed = 0;

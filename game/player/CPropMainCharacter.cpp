@@ -4,18 +4,24 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
+#include "framework/CFPackageHandler.h"
 #include "framework/CFRenderParms.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CLoadSaveManager.h"
+#include "game/core/CStringCRC.h"
 #include "game/core/CQLController.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
+#include "game/core/MainCharacterLoaderInfo.h"
 #include "game/core/SectorSettings.h"
 #include "game/effects/CWindManager.h"
+#include "game/effects/UtilEffects.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/props/CPropObjectMover.h"
@@ -32,7 +38,11 @@
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
+/// The major level whose shots quack while the alternative flag is set.
+constexpr EQMVMajorLevelName kQuackingLevel = 6;
 }  // namespace
+
+_TBRenderTarget*& CPropMainCharacter::ms_pxRenderTarget = g_globalData.m_pxPlayerRenderTarget;
 
 CPropMainCharacter::CPropMainCharacter() {
   states.Setup(&stateSystem);
@@ -113,6 +123,7 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
     ReportMissingNodes();
     _TBBody* lead = *bodyHandle;
     leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
+    TakeShadowImage();
     return;
   }
   if (pass != fFirstFixupPassNumber) return;
@@ -126,24 +137,75 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   }
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
+  UseAlternativeHitEffect(w);
   if (*bodyHandle) SetCollisionCallback(CommonCollisionCallback);
   CreateOutlineParms();
   takePlayerSlot();
   watchTriggerBoxes();
+  CopySoundSet();
+}
+
+void CPropMainCharacter::UseAlternativeHitEffect(CFMode_World* w) {
+  TECMainCharacterParameters* m = MainCharacterSettings();
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (!m || !w || !progress || !progress->m_bAlternativeFlag) return;
+  if (CFWorldNode* alternative = w->FindNode("Burlow Hit Alt", nullptr, 0)) m->hitFxNode[0].node = alternative;
+}
+
+void CPropMainCharacter::CopySoundSet() {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (!m) return;
+  // The second word of each of the seven flight pairs, then the sprint's.
+  for (int i = 0; i < 7; ++i) soundSet[i] = m->flightSoundPair[2 * i + 1];
+  soundSet[7] = m->sprintSound;
+  handlingSet = m->drivingHandlingSet;
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  const TECWorldSectorParameters* level = w ? w->WorldSettings() : nullptr;
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (level && progress && progress->m_bAlternativeFlag &&
+      CGameProgress::ConvertLevelReferenceToLevelMajorName(level->levelReference) == kQuackingLevel)
+    soundSet[0] = g_globalData.m_aunFixedNameCRCs[CStringCRC::S_DUCK_QUACK];
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
+  if (pass == fFirstShutdownPassNumber) {
+    RestoreRenderParms();
+    ReleaseShadowTexture();
+  }
+  if (pass == fLastShutdownPassNumber) {
+    leavePlayerSlot();
+    leaves.Release();
+    releaseAttachedNodes();
+    if (gameType != MAINCHARACTER_DRIVING)
+      for (CStretchArm& arm : arms)
+        if (arm.upperArm && arm.upperArm->attachment) {
+          arm.upperArm->SetAttachmentOffset(nullptr);
+          arm.upperArm->BreakAttachment();
+        }
+  }
   CPropCharacter::PreShutdown(pass);
-  if (pass == fFirstShutdownPassNumber) RestoreRenderParms();
-  if (pass != fLastShutdownPassNumber) return;
-  leavePlayerSlot();
-  leaves.Release();
-  if (gameType == MAINCHARACTER_DRIVING) return;
-  for (CStretchArm& arm : arms)
-    if (arm.upperArm && arm.upperArm->attachment) {
-      arm.upperArm->SetAttachmentOffset(nullptr);
-      arm.upperArm->BreakAttachment();
-    }
+  if (pass == fFirstShutdownPassNumber) releaseCostumePackage();
+}
+
+void CPropMainCharacter::releaseAttachedNodes() {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (!m) return;
+  // The flight's props stay in the world after the player: loose, off and out of sight.
+  for (CFWorldNode* prop : {m->splineVehicleProp.node, m->splineVehicleProp2.node}) {
+    if (!prop) continue;
+    if (prop->attachment) prop->BreakAttachment();
+    prop->EnableNode(0);
+    prop->ShowNode(0);
+  }
+  for (CFWorldNode* node : {m->flightSwitchOffEffect.node, m->flyEffect1.node, m->flyEffect2.node,
+                            m->headlightEffect.node, m->flyImpactEffect[0].node, m->flyImpactEffect[1].node})
+    if (node && node->attachment) node->BreakAttachment();
+}
+
+void CPropMainCharacter::releaseCostumePackage() {
+  const TMainCharacterCostume* chosen = Costume();
+  if (chosen && chosen->packageName && *chosen->packageName && fePackageHandler)
+    fePackageHandler->SetPackagePriority(chosen->packageName, FPACKAGEPRIORITY_NONE, g_globalData.m_pxCurrentWorld, 0);
 }
 
 void CPropMainCharacter::RegisterResourceClients(CFMode_World* w, unsigned int packageA, unsigned int packageB) {
@@ -241,13 +303,20 @@ void CPropMainCharacter::Update() {
     fCurrentActionNode = nullptr;
     startActionListPending = level && level->levelActions && !frExecActionList(&level->levelActions) ? 1 : 0;
   }
+  updateEffectTime();
   const int ready = CheckCurrentGameType();
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
   if (w && !(w->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {
     HoldPlayer(1);
+    // Held, the giant boss's craft still flies and the arms still come back.
+    if (LevelKind() == 5 && !cutscene) FlightUpdate(1);
+    if (gameType == MAINCHARACTER_ON_FOOT) updateArms();
     return;
   }
   // The teleport keeps its own hold until it ends.
   HoldPlayer(states.Teleport.holding);
+  countSettledFrames();
   if (teleportRequested) {
     teleportRequested = 0;
     stateSystem.ChangeToState(&states.Teleport);
@@ -258,8 +327,6 @@ void CPropMainCharacter::Update() {
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL && LevelKind() == 2) BossContactCheck();
   }
   // The giant boss's level flies the craft on behalf of the node outside its states.
-  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
-  const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
   if (LevelKind() == 5 && !cutscene) FlightUpdate(1);
   if (!ready || (body && body->simulation)) {
     if (hitFxCooling) {
@@ -268,6 +335,26 @@ void CPropMainCharacter::Update() {
     }
     updateStumble();
   }
+}
+
+void CPropMainCharacter::updateEffectTime() {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  CFWorldNode* effect = m ? m->operateEffect.node : nullptr;
+  if (effectTime == 0.0f || !effect) return;
+  effectTime -= CFSystem::deltaTSeconds;
+  if (effectTime > 0.0f) {
+    UtilSwitchOnEffectRecursive(effect, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+    return;
+  }
+  UtilSwitchOffEffectRecursive(effect, 0, 0, 0);
+  effectTime = 0.0f;
+}
+
+void CPropMainCharacter::countSettledFrames() {
+  CLoadSaveManager* saves = g_globalData.m_pxLoadSaveManager;
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (!saves || saves->m_boPlayerSettled || held || (resident && resident->m_fBarLevel > 0.0f)) return;
+  if (++settledFrames > MAINCHARACTER_SETTLE_FRAMES) saves->m_boPlayerSettled = 1;
 }
 
 void CPropMainCharacter::updateArms() {
@@ -291,12 +378,23 @@ void CPropMainCharacter::PostUpdate() {
   stateSystem.PostUpdate();
   const bool changing = stateSystem.pendingState != nullptr;
   stateSystem.ApplyPendingState();
+  RenderShadowImage();
+  updateBounceStandDecals();
   // Each change of state is logged with where it happened: the demo's runs are checked by it.
   if (changing && currentTransform) {
     const float* at = currentTransform->position;
     bkPrintf("CPropMainCharacter: \"%s\" at (%.1f, %.1f, %.1f), movement class %d\n", stateSystem.currentState->name,
              double(at[0]), double(at[1]), double(at[2]), int(moveState));
   }
+}
+
+void CPropMainCharacter::updateBounceStandDecals() {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  auto* stand = m ? dynamic_cast<CPropGameObject*>(m->buttBounceProp.node) : nullptr;
+  if (!stand || !(stand->nodeFlags & FNODE_SHOWN) || LevelKind() != 0) return;
+  // The probe's first hit gives the place, the normal and (its time) the fraction of the ray to the ground.
+  _TBCollision& probe = g_axAltitudeCollInfo[0];
+  stand->CalculateDecals(stand->groundAltitude, probe.time, probe.point, probe.normal);
 }
 
 void CPropMainCharacter::Render_Midground(TFRoomViewInfo* view) {

@@ -19,8 +19,11 @@
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
 
+class CFActorResource;
 class CFController;
 class CFRenderParms;
+struct _TBRenderTarget;
+struct _TBTexture;
 struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
@@ -40,6 +43,13 @@ constexpr int32_t MAINCHARACTER_ON_FOOT = 1;
 constexpr int32_t MAINCHARACTER_DRIVING = 2;
 constexpr int32_t MAINCHARACTER_FLIGHT = 3;
 constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
+/// Set while the shadow image draws the class's shadow texture itself, which its swap then leaves alone.
+extern int usingOriginalTex;
+/// Seconds of the sweat effect while the giant boss is this near in spline travel.
+constexpr float SWEAT_DISTANCE_2_5D = 1000.0f;
+constexpr float MAINCHARACTER_SWEAT_TIME = 0.2f;
+/// Unheld frames in a new level, the letterbox gone, before the player counts as settled.
+constexpr int32_t MAINCHARACTER_SETTLE_FRAMES = 5;
 /// The hold-mask bit of the player.
 constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
 /// Bounces faster than this sound.
@@ -129,9 +139,11 @@ class CPropMainCharacter : public CPropCharacter {
 
   /// The character's, then both collision group words in the player's group.
   void ParseNode(CFMode_World* world) override;
-  /// First pass: the controller, game type 5, Move requested and a player slot.
+  /// First pass: the controller, game type 5, Move requested, the alternative hit effect, a player slot and the
+  /// sound set; last pass: the leaf record's body and the shadow image.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Gives the slot up on the last pass, and lets the upper arms go.
+  /// First pass: the actor's render parameters and the shadow texture back, the costume's package evictable; last
+  /// pass: the slot given up, the flight's nodes and the upper arms let go.
   void PreShutdown(int pass) override;
   /// The prop's, then, outside driving, the two stretch arms on their class nodes and the shoulders.
   void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
@@ -287,6 +299,30 @@ class CPropMainCharacter : public CPropCharacter {
   void ReleaseOutlineParms();
   void ShowPlayer(int show, int withExtras);
 
+  /// The shared render target every player of shadow kind 2 draws its shadow image into (the global data's).
+  static _TBRenderTarget*& ms_pxRenderTarget;
+  /// The shadow image's target when the class's shadow kind is 2, else none.
+  void TakeShadowImage();
+  /// The texture the player's shadow decals bind: its class's own decal system's, else the world's.
+  _TBTexture* ShadowTexture() const;
+  /// The actor whose outline the shadow takes: the alternative body when shown, the bounce's stand-in when
+  /// shown, else the player's own.
+  CFActorResource* ShadowSourceActor();
+  /// The silhouette drawn into the shadow image, the shadow texture's swap installed the first time.
+  void RenderShadowImage();
+  /// The shadow texture's bind callback: the shadow image in its place, unless the texture itself is drawn
+  /// (usingOriginalTex) or the player is no main character (1: the texture kept).
+  static int SwapShadowTextureCallback(_TBTexture* texture, int stage, void* player);
+  /// The swap taken off the shadow texture.
+  void ReleaseShadowTexture();
+  /// With the alternative flag, the world's "Burlow Hit Alt" node is the class's first hit effect.
+  void UseAlternativeHitEffect(CFMode_World* w);
+  /// The class's sounds and handling set that the states read, the quacking shot in its level.
+  void CopySoundSet();
+  _TBRenderTarget* shadowImage = nullptr;
+  int32_t shadowTextureCallback = 0;
+  _TBTexture* shadowCallbackTexture = nullptr;
+
   /// The main-character values of the node's class, or null. Inline: the flashing asks for them every frame.
   TECMainCharacterParameters* MainCharacterSettings() const { return fMainCharacterSettings(CFWorldNode::entityClass); }
   /// The class's level kind, 8 for a value outside 0-11.
@@ -322,6 +358,12 @@ class CPropMainCharacter : public CPropCharacter {
   float turnDivisor = 4.0f;
   float speedMultiplier = 1.0f;
   int32_t teleportRequested = 0;
+  /// Seconds the class's effect node stays on (the operate effect, the sweat); 0 off.
+  float effectTime = 0.0f;
+  /// The states' sounds: the second word of each flight pair (values 144 to 156), then the sprint's (94).
+  uint32_t soundSet[8] = {};
+  static constexpr int MAINCHARACTER_SPRINT_SOUND = 7;
+  int32_t handlingSet = 0;  // the driving handling set (value 162)
   uint32_t grantedMoves = 0xFFFFFFFFu;
   uint32_t movementFlags = MOVEFLAGS_DEFAULT;
   float planarVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // units per 60th
@@ -407,6 +449,17 @@ class CPropMainCharacter : public CPropCharacter {
 
  private:
   void takePlayerSlot();
+  /// At shutdown the flight's props are let go, disabled and hidden, and the flight's effects let go.
+  void releaseAttachedNodes();
+  /// The chosen costume's package may be evicted again.
+  void releaseCostumePackage();
+  /// The class's effect node switched on while the effect time lasts, off when it runs out.
+  void updateEffectTime();
+  /// Unheld frames in the new level without the letterbox; past five the player counts as settled.
+  void countSettledFrames();
+  /// The bounce's stand-in's ground shadow from this frame's altitude probe (level kind 0).
+  void updateBounceStandDecals();
+  int32_t settledFrames = 0;
   /// The flight messages of this frame: the overheat, the stall's countdown, then the timers and the mask.
   void updateFlightMessages(bool stalling);
   /// The laser's time while it is on.

@@ -135,8 +135,7 @@ void CPropMainCharacter::FlightShootingUpdate() {
         projectiles->Create(0, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this);
       continue;
     }
-    const TECMainCharacterParameters* m = MainCharacterSettings();
-    const unsigned int shot = m ? m->flightSoundPair[1] : 0u;
+    const unsigned int shot = soundSet[0];
     if (CSFXManager* s = sounds(); s && shot)
       s->PlayPositionalRangeSound(shot, 255, 0, 300.0f, 3000.0f, nullptr, at, 0, 0, 0, 0, 0.0f);
   }

@@ -6,6 +6,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/SectorSettings.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "kernel/debug.h"
@@ -91,6 +92,13 @@ int CPropMainCharacter::InitSplineTravelLevel() {
 
 void CPropMainCharacter::Update2_5D(int fromMovement, float* inputVelocity) {
   if (!splineTravel.manager || !currentTransform) return;
+  // Beside the giant boss the player sweats.
+  if (const CPropGiantSnivvetBoss* boss = gCurrentGiantSnivvetBoss(); boss && boss->currentTransform) {
+    const float* b = boss->currentTransform->position;
+    const float* p = currentTransform->position;
+    const float dx = p[0] - b[0], dy = p[1] - b[1], dz = p[2] - b[2];
+    if (dx * dx + dy * dy + dz * dz < SWEAT_DISTANCE_2_5D * SWEAT_DISTANCE_2_5D) effectTime = MAINCHARACTER_SWEAT_TIME;
+  }
   TSplineTravelFrame frame;
   for (int k = 0; k < 3; ++k) {
     frame.motion[k] = planarVelocity[k];

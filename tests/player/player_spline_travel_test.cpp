@@ -397,3 +397,35 @@ TEST_F(FlightRestart, ARestartAtTheCheckpointSetsNoSplineCheckpoint) {
 }
 
 }  // namespace
+
+namespace {
+// Nearer than 1000 to the giant boss the player sweats: each frame of spline travel there gives the class's
+// effect node 0.2 s more.
+TEST_F(SplineTravelRestart, BesideTheGiantBossThePlayerSweats) {
+  startTravel();
+  auto* boss = GAME_NEW CPropGiantSnivvetBoss();
+  boss->classNameCrc = fGiantSnivvetBossDescriptor.nodeClassCrc;
+  bool registered = false;
+  for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
+    if (fRegisteredNodeFactories[i].classNameCrc == boss->classNameCrc) {
+      fRegisteredNodeFactories[i].factory = NodeFactory_CPropGiantSnivvetBoss;
+      registered = true;
+    }
+  if (!registered) frRegisterNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
+  auto* placement = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+  placement->AddRef(FREF_STRONG);
+  boss->currentTransform = placement;
+  g_globalData.m_pxBoss = boss;
+  float input[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (float away : {900.0f, 1100.0f}) {
+    SCOPED_TRACE(away);
+    const float* at = snivvet->currentTransform->position;
+    placement->position[0] = at[0] + away, placement->position[1] = at[1], placement->position[2] = at[2];
+    snivvet->effectTime = 0.0f;
+    snivvet->Update2_5D(1, input);
+    EXPECT_EQ(snivvet->effectTime, away < SWEAT_DISTANCE_2_5D ? MAINCHARACTER_SWEAT_TIME : 0.0f);
+  }
+  g_globalData.m_pxBoss = nullptr;
+  delete boss;
+}
+}  // namespace
