@@ -8,6 +8,7 @@
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/props/CHotOrColdManager.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "world/CFActionListEntry.h"
 #include "kernel/crc.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
@@ -26,6 +27,16 @@ namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
 constexpr float kStartSpawn[3] = {100.0f, 0.0f, 200.0f};
+
+// A condition that counts its evaluations.
+int gSpawnConditionTests = 0;
+int ffSpawnWatch(CFFunctionActionParms*) {
+  ++gSpawnConditionTests;
+  return 0;
+}
+CFFunctionActionParms* PbfSpawnWatch() { return bkNew(0x100D) CFFunctionActionParms(); }
+constexpr TFSimpleVerbRow kSpawnWatchRows[] = {fVerbRow("Spawn Watch", ffSpawnWatch, PbfSpawnWatch)};
+constinit const TFSimpleVerbTable kSpawnWatchFunctions = fBuildVerbTable(kSpawnWatchRows);
 
 // The level's fade and its package handler (nothing loading), the game progress, and a level of two checkpoints:
 // the start one with its spawn point, and a second without one; both far from the player.
@@ -589,6 +600,54 @@ TEST_F(PlayerRespawnTest, TheGiantFormsEffectFollowsTheAntennaeUntilTheFormEnds)
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(PlayerRespawnTest, TheSpawnEvaluatesEveryConditionOnceAndOnlyWithASpawnNode) {
+  frSetVerbRegistries(&kSpawnWatchFunctions, &kSpawnWatchFunctions);  // no actions run here
+  std::vector<tools::WorldNode> watches;
+  for (const char* name : {"WatchA", "WatchB"}) {
+    tools::WorldNode n;
+    n.keyword = "condition";
+    n.name = name;
+    tools::WorldConditionRecord r;
+    tools::WorldExpressionOperand o;
+    o.key = tools::worldVerbKey("Spawn Watch");
+    r.expression.operands = {o};
+    n.own.condition(r);
+    watches.push_back(n);
+  }
+  std::vector<tools::WorldNode> more = {checkpointBox("Start", "StartSpawn", true, 0.0f, 5000.0f, 0.0f),
+                                        checkpointBox("Bare", "", true, 0.0f, 9000.0f, 0.0f),
+                                        spawnPoint("StartSpawn", kStartSpawn[0], kStartSpawn[1], kStartSpawn[2])};
+  more.insert(more.end(), watches.begin(), watches.end());
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), more);
+  struct Row {
+    const char* start;
+    int evaluations;
+  };
+  for (const Row& r : {Row{"Start", 2}, Row{"Bare", 0}}) {
+    SCOPED_TRACE(r.start);
+    giveLevelInformation()->platformNode.node = node(r.start);
+    gSpawnConditionTests = 0;
+    snivvet->InitPlatform(1, 0);
+    EXPECT_EQ(gSpawnConditionTests, r.evaluations);
+  }
+  frSetVerbRegistries(nullptr, nullptr);
+}
+
+TEST_F(PlayerRespawnTest, ADrivingRestoreAttachesTheCarsPartsToThePlayerAgain) {
+  loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(),
+            {spawnPoint("Body", 0.0f, 0.0f, 0.0f), spawnPoint("Wheels", 0.0f, 0.0f, 0.0f),
+             spawnPoint("Driver", 0.0f, 0.0f, 0.0f)});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  const char* parts[3] = {"Body", "Wheels", "Driver"};
+  for (int i = 0; i < 3; ++i) m->drivingProp[i].node = node(parts[i]);
+  for (int restore : {0, 1}) {
+    SCOPED_TRACE(restore);
+    snivvet->InitDriving(restore);
+    for (const char* part : parts) EXPECT_EQ(node(part)->parent == snivvet, restore == 1) << part;
+  }
+  for (auto& part : m->drivingProp) part.node = nullptr;
 }
 
 }  // namespace
