@@ -57,6 +57,7 @@ CPropMainCharacter::~CPropMainCharacter() {
   leavePlayerSlot();
   leaves.Release();
   if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
+  ReleaseGiantAntennae();
 }
 
 int32_t CPropMainCharacter::LevelKind() const {
@@ -247,22 +248,6 @@ void CPropMainCharacter::StopMovement() {
     float* velocity = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
     for (int k = 0; k < 3; ++k) velocity[k] = 0.0f;
   }
-}
-
-void CPropMainCharacter::HoldPlayer(int hold) {
-  if (hold == held) return;
-  held = hold;
-  _TBBody* lead = *bodyHandle;
-  if (hold) {
-    if (lead)
-      for (int k = 0; k < 4; ++k) heldVelocity[k] = lead->velocity[k];
-    heldMoveState = moveState;
-    StopMovement();
-    moveState = MAINCHARACTER_IDLE;
-    return;
-  }
-  if (lead) bcBodySetVelocity(lead, heldVelocity, BBODYAXES_WORLD);
-  moveState = heldMoveState;
 }
 
 void CPropMainCharacter::updateStumble() {

@@ -209,7 +209,14 @@ class CPropMainCharacter : public CPropCharacter {
   void EndSplineTravel();
   static int Level2_5DContactCallback(_TBSimulation* s, _TBBody* a, _TBBody* b, _TBSimulationContact* first,
                                       int count);
+  /// The giant form: its effect node switched on with the antennae's transforms, its collision callback, its
+  /// state, and a threat the crowd runs from.
   void InitGiantSnivvet();
+  /// The antennae's transforms let go (the giant form's teardown, and the node's end).
+  void ReleaseGiantAntennae();
+  /// After a spawn teleport: the hot-or-cold tracker measured afresh from here, and every sector's condition
+  /// expressions evaluated once, so that no edge fires for the jump itself.
+  void RestartTrackersAfterSpawn();
   /// Flight's part of the set-up (game type 3) on the flying camera's spline manager.
   void InitFlightLevel(CSplineManager* spline);
   /// In flight, the flying camera's manager rides `spline` from its start (nothing fired) and the craft is placed
@@ -355,6 +362,8 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t held = 0;
   float heldVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t heldMoveState = MAINCHARACTER_IDLE;
+  float heldInputVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the character controller's, while held
+  float heldExtraVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float turnDivisor = 4.0f;
   float speedMultiplier = 1.0f;
   int32_t teleportRequested = 0;
@@ -427,6 +436,8 @@ class CPropMainCharacter : public CPropCharacter {
   /// This frame's outward wind of that strength at `at`, reaching sqrt(radiusSquared); dropped when the list is full.
   void BlowWind(const float* at, float strength, float radiusSquared);
   TBBodyCollisionCallback savedCollisionCallback = nullptr;
+  /// The giant form's antennae, left then right, nodes 1 to 5 of the actor; one reference each, null outside it.
+  CFTransform* giantAntennae[2][5] = {};
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over
   CFWorldNode* operateStandNode = nullptr;
   TTriggerBoxWatcher triggerWatcher;

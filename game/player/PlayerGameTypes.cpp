@@ -4,22 +4,30 @@
 // trigger boxes that kill and that offer a mechanism to operate are watched
 // here too.
 #include <cmath>
+#include <cstdio>
 
+#include "framework/CFActorNodeTransform.h"
 #include "game/cameras/CDrivingCamera.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
+#include "game/effects/UtilEffects.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/player/CMainCharacterStateOperate.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CHotOrColdManager.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CTriggerBoxBase.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
+#include "kernel/crc.h"
+#include "kernel/maths/vector.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -121,6 +129,11 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
   _TBBody* lead = *bodyHandle;
   const bool giant = gameType == MAINCHARACTER_ON_FOOT && LevelKind() == kGiantLevelKind;
   if (giant || gameType == kDriving) {
+    if (giant) {
+      const TECMainCharacterParameters* m = MainCharacterSettings();
+      if (CFWorldNode* effect = m ? m->giantAntennaNode.node : nullptr) UtilSwitchOffEffectRecursive(effect, 0, 0, 0);
+      ReleaseGiantAntennae();
+    }
     if (giant && currentTransform)
       if (CFleeingCrowdManager* crowd = gFleeingCrowdManager()) crowd->RemoveFollowingThreat(currentTransform->position);
     if (lead) lead->collisionCallback = savedCollisionCallback;
@@ -193,6 +206,7 @@ void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
       for (float& q : t->rotation)
         if (q != 0.0f && std::fabs(q) < kOrientationSnap) q = 0.0f;
     TeleportToNode(spawn, true, false);
+    RestartTrackersAfterSpawn();
   }
   if (_TBBody* lead = *bodyHandle) {
     if (lead->material >= 0 && lead->material < int32_t(sizeof bSimDefaultMaterialTable / sizeof bSimDefaultMaterialTable[0]))
@@ -219,6 +233,11 @@ void CPropMainCharacter::InitDriving(int restore) {
     else
       progress->SaveLevelStatus(1);
   }
+  // The car's parts ride the player again: the level status put them back where they were saved.
+  if (restore && sector)
+    if (const TECMainCharacterParameters* m = MainCharacterSettings())
+      for (const TFNodeValue& part : m->drivingProp)
+        if (part.node && part.node != this) part.node->ReattachNode(this, nullptr);
   // The level's stock of nitros: without it a driving level's first lap would have none.
   states.Drive.RefreshRaceOption();
   // The level's driving camera follows the car.
@@ -229,12 +248,58 @@ void CPropMainCharacter::InitDriving(int restore) {
 }
 
 void CPropMainCharacter::InitGiantSnivvet() {
+  ReleaseGiantAntennae();
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (CFWorldNode* effect = m ? m->giantAntennaNode.node : nullptr) {
+    CFActorResource* actor = ActorResource();
+    for (int i = 0; i < 5; ++i)
+      for (int side = 0; side < 2; ++side) {
+        char name[16];
+        std::snprintf(name, sizeof name, side ? "rantenna%d" : "lantenna%d", i + 1);
+        giantAntennae[side][i] = GAME_NEW CFActorNodeTransform(actor, bkStringCRC(name, 0), 0xC0000000u);
+      }
+    UtilSwitchOnEffectRecursive(effect, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  }
   if (_TBBody* lead = *bodyHandle) savedCollisionCallback = lead->collisionCallback;
   stateSystem.ChangeToState(&states.GiantSnivvet);
   // The crowd runs from the giant for as long as it is one; a full threat table takes no more.
   if (currentTransform)
     if (CFleeingCrowdManager* crowd = gFleeingCrowdManager())
       crowd->AddFollowingThreat(currentTransform->position, kGiantCrowdRange);
+}
+
+void CPropMainCharacter::ReleaseGiantAntennae() {
+  for (auto& side : giantAntennae)
+    for (CFTransform*& t : side) {
+      if (t) t->Release(FREF_STRONG);
+      t = nullptr;
+    }
+}
+
+void CPropMainCharacter::RestartTrackersAfterSpawn() {
+  CHotOrColdManager* tracker = g_globalData.m_pxHotOrColdManager;
+  if (tracker && tracker->m_pxTarget && currentTransform) {
+    // A tracker given a fixed length keeps it; otherwise the way from the spawn is the full range.
+    const float length = tracker->m_fLastDistance >= 0.0f || !tracker->m_pxTarget->currentTransform
+                             ? tracker->m_fLastDistance
+                             : bmVanillaVectorDistanceApprox(currentTransform->position,
+                                                             tracker->m_pxTarget->currentTransform->position);
+    tracker->m_fRange = length - tracker->m_fOffsetDistance;
+    tracker->m_fCloseness = 0.0f;
+  }
+  CFMode_World* w = World();
+  if (!w) return;
+  for (int32_t i = 0; i < w->sectorCount; ++i) {
+    CFWorldSector* s = w->sectorTable[i];
+    CFWorldNode* head = s ? s->typeRings[FNODETYPE_CONDITION] : nullptr;
+    if (!head) continue;
+    CFWorldNode* node = head;
+    int left = s->typeCounts[FNODETYPE_CONDITION];
+    do {
+      frEvaluateExpression(&static_cast<CFWorldNodeCondition*>(node)->expression);
+      node = node->nextOfType;
+    } while (node && node != head && --left > 0);
+  }
 }
 
 void CPropMainCharacter::InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode*,

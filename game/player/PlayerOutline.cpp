@@ -79,8 +79,10 @@ void CPropMainCharacter::UpdateRedOutline() {
 }
 
 void CPropMainCharacter::RestoreRenderParms() {
+  // An actor that drew with no parameters of its own had none to save: it gets none back, not the outline.
+  CFActorResource* actor = ActorResource();
+  if (actor && outlineParms && actor->renderParms == outlineParms) actor->SetRenderParms(savedRenderParms);
   if (!savedRenderParms) return;
-  if (CFActorResource* actor = ActorResource()) actor->SetRenderParms(savedRenderParms);
   savedRenderParms->Release();
   savedRenderParms = nullptr;
 }

@@ -88,5 +88,20 @@ TEST_F(RedOutlineTest, HoldsShowNoOutlineAndTheActorsPassesComeBackAfter) {
   EXPECT_EQ(actor->renderParms, own);
   EXPECT_EQ(snivvet->savedRenderParms, nullptr);
 }
+
+// An actor drawn without parameters of its own (the plain figure of the demo's levels) gets the outline while
+// the player flashes and goes back to none after: the outline does not stay on once the flashing is over.
+TEST_F(RedOutlineTest, AnActorOfNoParametersOfItsOwnLosesTheOutlineAfterTheFlashing) {
+  snivvet->RestoreRenderParms();
+  actor->SetRenderParms(nullptr);
+  snivvet->flashMode = 1;
+  snivvet->flashTime = 0.05f;
+  snivvet->UpdateInvulnerable();
+  EXPECT_EQ(actor->renderParms, snivvet->outlineParms);
+  EXPECT_EQ(snivvet->savedRenderParms, nullptr);
+  for (int frame = 0; frame < 10 && snivvet->flashTime > 0.0f; ++frame) snivvet->UpdateInvulnerable();
+  snivvet->UpdateInvulnerable();
+  EXPECT_EQ(actor->renderParms, nullptr);
+}
 }  // namespace
 }  // namespace player_world

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "game/enemies/CFleeingCrowdManager.h"
+#include "framework/CFActorNodeTransform.h"
+#include "game/core/CConversationManager.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/props/CHotOrColdManager.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "world/CFActionListEntry.h"
 #include "kernel/crc.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
@@ -21,6 +27,16 @@ namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
 constexpr float kStartSpawn[3] = {100.0f, 0.0f, 200.0f};
+
+// A condition that counts its evaluations.
+int gSpawnConditionTests = 0;
+int ffSpawnWatch(CFFunctionActionParms*) {
+  ++gSpawnConditionTests;
+  return 0;
+}
+CFFunctionActionParms* PbfSpawnWatch() { return bkNew(0x100D) CFFunctionActionParms(); }
+constexpr TFSimpleVerbRow kSpawnWatchRows[] = {fVerbRow("Spawn Watch", ffSpawnWatch, PbfSpawnWatch)};
+constinit const TFSimpleVerbTable kSpawnWatchFunctions = fBuildVerbTable(kSpawnWatchRows);
 
 // The level's fade and its package handler (nothing loading), the game progress, and a level of two checkpoints:
 // the start one with its spawn point, and a second without one; both far from the player.
@@ -450,6 +466,188 @@ TEST_F(GiantCrowdTest, AFullThreatTableTakesNoGiant) {
   frame();
   EXPECT_EQ(crowd->threatCount, FLEEINGCROWD_MAX_THREATS);
   for (uint32_t i = 0; i < crowd->threatCount; ++i) EXPECT_EQ(crowd->threats[i].followed, nullptr);
+}
+
+TEST_F(PlayerRespawnTest, HoldingStopsTheMotionInItsClassAndReleasingGivesTheControllersVelocitiesBack) {
+  struct Row {
+    const char* what;
+    uint32_t conversationFlags;
+    bool stretching, airborne;
+    int32_t heldClass;
+    const char* pending;  // the state asked for by the hold, or "" for none
+  };
+  const Row rows[] = {
+      {"plain", 0u, false, false, MAINCHARACTER_IDLE, ""},
+      {"a conversation holding the player", CONVERSATION_RUNNING | CONVERSATION_HOLDS_PLAYER, false, false, 4, ""},
+      {"a conversation that does not hold it", CONVERSATION_RUNNING, false, false, MAINCHARACTER_IDLE, ""},
+      {"stretching on the ground", 0u, true, false, MAINCHARACTER_IDLE, "Move"},
+      {"stretching in the air", 0u, true, true, MAINCHARACTER_IDLE, "Jump"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    loadLevel();
+    start();
+    CGameMode_ResidentData* resident = bkNew(0x100D) CGameMode_ResidentData();
+    g_globalData.m_pxResidentData = resident;
+    resident->m_pxConversationManager->m_unFlags = r.conversationFlags;
+    if (r.stretching) enter(&snivvet->states.StretchArms);
+    snivvet->stateSystem.pendingState = nullptr;
+    ground(!r.airborne);
+    snivvet->timeInAir = r.airborne ? 1.0f : 0.5f;
+    const float input[4] = {3.0f, 0.0f, 4.0f, 1.0f}, extra[4] = {0.0f, 2.0f, 0.0f, 1.0f};
+    snivvet->Character_SetInputVelocity(input, 0);
+    snivvet->Character_SetExtraVelocity(extra, 0, 0.5f);
+    snivvet->moveState = MAINCHARACTER_RUN;
+    snivvet->HoldPlayer(1);
+    EXPECT_EQ(snivvet->moveState, r.heldClass);
+    // What the hold's frames make of the controller's velocities is undone by the release.
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    snivvet->Character_SetInputVelocity(zero, 0);
+    snivvet->Character_SetExtraVelocity(zero, 0, 0.5f);
+    const CMainCharacterState* pending = static_cast<CMainCharacterState*>(snivvet->stateSystem.pendingState);
+    EXPECT_STREQ(pending ? pending->name : "", r.pending);
+    if (r.airborne) {
+      EXPECT_EQ(snivvet->stateSystem.changeParameter, MAINCHARACTER_CHANGE_FALL);
+    } else if (r.stretching) {
+      EXPECT_EQ(snivvet->timeInAir, 0.0f);
+    }
+    snivvet->HoldPlayer(0);
+    EXPECT_EQ(snivvet->moveState, MAINCHARACTER_RUN);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(snivvet->character->rawInputVelocity[k], input[k]) << k;
+      EXPECT_EQ(snivvet->character->extraVelocity[k], extra[k]) << k;
+    }
+    EXPECT_EQ(snivvet->character->extraDecay, 0.0f);
+    g_globalData.m_pxResidentData = nullptr;
+    resident->Release();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, HoldingInAStallSilencesItsAlarm) {
+  loadLevel();
+  start();
+  snivvet->fuel = 0.0f;
+  enter(&snivvet->states.Stall);
+  snivvet->states.Stall.alarmOn = 1;
+  snivvet->HoldPlayer(1);
+  EXPECT_EQ(snivvet->states.Stall.alarmOn, 0);
+}
+
+TEST_F(PlayerRespawnTest, TheSpawnRestartsTheHotOrColdTrackerFromThePlayersNewPlace) {
+  struct Row {
+    const char* what;
+    float fixedLength;  // the tracker's own length, -1 for none
+    float range;        // after the spawn
+  };
+  // The target stands 300 from the start spawn along x; the tracker's offset is 50.
+  const Row rows[] = {{"measured from the spawn", -1.0f, 250.0f}, {"its fixed length", 1000.0f, 950.0f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(),
+              {checkpointBox("Start", "StartSpawn", true, 0.0f, 5000.0f, 0.0f),
+               spawnPoint("StartSpawn", kStartSpawn[0], kStartSpawn[1], kStartSpawn[2]),
+               spawnPoint("Seed", kStartSpawn[0] + 300.0f, kStartSpawn[1], kStartSpawn[2])});
+    giveLevelInformation()->platformNode.node = node("Start");
+    CHotOrColdManager tracker;
+    tracker.m_pxTarget = node("Seed");
+    tracker.m_fOffsetDistance = 50.0f;
+    tracker.m_fLastDistance = r.fixedLength;
+    tracker.m_fCloseness = 0.7f;
+    g_globalData.m_pxHotOrColdManager = &tracker;
+    start();
+    EXPECT_NEAR(tracker.m_fRange, r.range, 1.0f);
+    EXPECT_EQ(tracker.m_fCloseness, 0.0f);
+    g_globalData.m_pxHotOrColdManager = nullptr;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, TheGiantFormsEffectFollowsTheAntennaeUntilTheFormEnds) {
+  for (bool withEffect : {true, false}) {
+    SCOPED_TRACE(withEffect ? "with the effect node" : "without it");
+    gSetNodeFactory("CFxHotRodSmoke", NodeFactory_CFxHotRodSmoke);
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(),
+              {tools::hotRodSmokeNode("Antennae", tools::hotRodSmokeDefaults(), 0.0f, 0.0f, 0.0f)}, 7);
+    auto* effect = static_cast<CFWorldNodeEffect*>(node("Antennae"));
+    ASSERT_NE(effect, nullptr);
+    snivvet->MainCharacterSettings()->giantAntennaNode.node = withEffect ? effect : nullptr;
+    frame();
+    ASSERT_STREQ(current(), "GiantSnivvet");
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < 5; ++i) {
+        auto* t = static_cast<CFActorNodeTransform*>(snivvet->giantAntennae[side][i]);
+        if (!withEffect) {
+          EXPECT_EQ(t, nullptr);
+          continue;
+        }
+        ASSERT_NE(t, nullptr);
+        const std::string name = std::string(side ? "rantenna" : "lantenna") + std::to_string(i + 1);
+        EXPECT_EQ(t->nodeCRC, bkStringCRC(name.c_str(), 0)) << name;
+        EXPECT_EQ(t->actor, snivvet->ActorResource());
+      }
+    if (withEffect) {
+      EXPECT_EQ(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
+    }
+    snivvet->DeleteGameTypeData(1);
+    for (auto& side : snivvet->giantAntennae)
+      for (CFTransform* t : side) EXPECT_EQ(t, nullptr);
+    if (withEffect) {
+      EXPECT_NE(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, TheSpawnEvaluatesEveryConditionOnceAndOnlyWithASpawnNode) {
+  frSetVerbRegistries(&kSpawnWatchFunctions, &kSpawnWatchFunctions);  // no actions run here
+  std::vector<tools::WorldNode> watches;
+  for (const char* name : {"WatchA", "WatchB"}) {
+    tools::WorldNode n;
+    n.keyword = "condition";
+    n.name = name;
+    tools::WorldConditionRecord r;
+    tools::WorldExpressionOperand o;
+    o.key = tools::worldVerbKey("Spawn Watch");
+    r.expression.operands = {o};
+    n.own.condition(r);
+    watches.push_back(n);
+  }
+  std::vector<tools::WorldNode> more = {checkpointBox("Start", "StartSpawn", true, 0.0f, 5000.0f, 0.0f),
+                                        checkpointBox("Bare", "", true, 0.0f, 9000.0f, 0.0f),
+                                        spawnPoint("StartSpawn", kStartSpawn[0], kStartSpawn[1], kStartSpawn[2])};
+  more.insert(more.end(), watches.begin(), watches.end());
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), more);
+  struct Row {
+    const char* start;
+    int evaluations;
+  };
+  for (const Row& r : {Row{"Start", 2}, Row{"Bare", 0}}) {
+    SCOPED_TRACE(r.start);
+    giveLevelInformation()->platformNode.node = node(r.start);
+    gSpawnConditionTests = 0;
+    snivvet->InitPlatform(1, 0);
+    EXPECT_EQ(gSpawnConditionTests, r.evaluations);
+  }
+  frSetVerbRegistries(nullptr, nullptr);
+}
+
+TEST_F(PlayerRespawnTest, ADrivingRestoreAttachesTheCarsPartsToThePlayerAgain) {
+  loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(),
+            {spawnPoint("Body", 0.0f, 0.0f, 0.0f), spawnPoint("Wheels", 0.0f, 0.0f, 0.0f),
+             spawnPoint("Driver", 0.0f, 0.0f, 0.0f)});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  const char* parts[3] = {"Body", "Wheels", "Driver"};
+  for (int i = 0; i < 3; ++i) m->drivingProp[i].node = node(parts[i]);
+  for (int restore : {0, 1}) {
+    SCOPED_TRACE(restore);
+    snivvet->InitDriving(restore);
+    for (const char* part : parts) EXPECT_EQ(node(part)->parent == snivvet, restore == 1) << part;
+  }
+  for (auto& part : m->drivingProp) part.node = nullptr;
 }
 
 }  // namespace
