@@ -68,7 +68,8 @@ fs::path discWith(const fs::path& dir, const std::string& script) {
     if (e.path().filename() != "fxlevel_fetm.rev")
       fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
   std::ofstream(sources / "world" / "fxlevel.txt", std::ios::binary) << script;
-  std::ofstream(sources / "fxlevel_fetm.manifest") << "id 0x1140\nblocksize 2048\nworld fxlevel.fetm world/fxlevel.txt\n";
+  std::ofstream(sources / "fxlevel_fetm.manifest")
+      << "id 0x1140\nblocksize 2048\nworld fxlevel.fetm world/fxlevel.txt\n";
   const fs::path revtool = fs::path(TESS_DISC_DIR).parent_path() / "revtool";
   const std::string command = revtool.string() + " pack " + (sources / "fxlevel_fetm.manifest").string() + " " +
                               (disc / "PACKAGES_REV" / "fxlevel_fetm.rev").string() + " > /dev/null";

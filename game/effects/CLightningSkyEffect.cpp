@@ -16,9 +16,9 @@
 #include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
-#include "world/CFWorldNodeLight.h"
 #include "nodes/effect_drawing.h"
 #include "world/CFMode_World.h"
+#include "world/CFWorldNodeLight.h"
 
 namespace {
 constexpr float kTwoPi = 6.28318531f;
@@ -89,7 +89,8 @@ void CLightningSkyEffect::PostLoadFixup(CFMode_World* world, int pass) {
   maxInterval = v->longestInterval;
   untilNext = NextInterval();
   CFWorldNode* light = v->light.node;
-  if (world && light && light->type == FNODETYPE_LIGHT && (flashRig = world->CreateLightingRig(FLIGHTINGRIG_MAXSLOTS, 10))) {
+  if (world && light && light->type == FNODETYPE_LIGHT &&
+      (flashRig = world->CreateLightingRig(FLIGHTINGRIG_MAXSLOTS, 10))) {
     flashLight = static_cast<CFWorldNodeLightBase*>(light);
     SetPollingFlags(FPOLL_PRERENDER, FPOLL_PRERENDER);
   }
@@ -219,16 +220,17 @@ void CLightningSkyEffect::PreRender() {
   }
   const TLightningBolt& bolt = bolts[bigFlash];
   AimFlashLight(bolt);
-  int used = 0;
+  // The flash light first: the world loads only its first eight, then the world's own.
+  flashRig->slots[0].light = flashLight;
+  flashRig->slots[0].weight = std::clamp(int32_t(bolt.intensity), 1, 256);
+  int used = 1;
   if (const TFLightingRig* own = world->lightingRig) {
     flashRig->point = own->point;
     flashRig->radius = own->radius;
-    for (int i = 0; i < own->used && used < FLIGHTINGRIG_MAXSLOTS - 1; ++i)
+    for (int i = 0; i < own->used && used < FLIGHTINGRIG_MAXSLOTS; ++i)
       if (own->slots[i].light != flashLight) flashRig->slots[used++] = own->slots[i];
   }
-  flashRig->slots[used].light = flashLight;
-  flashRig->slots[used].weight = std::clamp(int32_t(bolt.intensity), 1, 256);
-  flashRig->used = uint8_t(used + 1);
+  flashRig->used = uint8_t(used);
   world->SetLightingRig(flashRig);
   world->worldFlags |= FWORLD_RIGLOADED;
   rigApplied = 1;

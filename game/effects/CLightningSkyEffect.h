@@ -8,8 +8,8 @@
 // their flickers is the flash brightness that darkens the sky dome's lit
 // layers. With a light node, a new bolt may become a big flash, drawn five
 // times larger, that lights the world through the sky's own lighting rig:
-// the world's lights and the flash light, pointed along the bolt and
-// flickering with it, until the bolt ends. A sky fixed up without its block
+// the flash light, pointed along the bolt and flickering with it, and the
+// world's lights, until the bolt ends. A sky fixed up without its block
 // keeps the least behaviour: one quarter-second flash 1.5 s into every period.
 #pragma once
 #include <cstdint>

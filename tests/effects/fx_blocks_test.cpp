@@ -235,7 +235,7 @@ TEST_F(FxBlocksTest, TheTwistersCurvesRiseStandAndFall) {
 }
 
 // With a light node and a big-flash chance of 1, the first bolt is a big flash, five times larger, and while it
-// lasts the world is lit through the sky's rig, the flash light last at the bolt's flicker and pointed from the
+// lasts the world is lit through the sky's rig, the flash light first at the bolt's flicker and pointed from the
 // bolt; when it ends the world's own rig goes back in. A chance of 1 without a light node makes no big flash.
 TEST_F(FxBlocksTest, ABigFlashLightsTheWorldThroughTheSkysRigUntilItsBoltEnds) {
   TECLightningSkyEffectParameters lit = defaults<TECLightningSkyEffectParameters>(fLightningSkyEffectDescriptor);
@@ -249,40 +249,40 @@ TEST_F(FxBlocksTest, ABigFlashLightsTheWorldThroughTheSkysRigUntilItsBoltEnds) {
   tools::WorldLightRecord directional;
   directional.type = 1;
   light.own.advanced(tools::WorldAdvancedRecord{}).light(directional);
+  const auto sky = [](const char* name, const TECLightningSkyEffectParameters& v) {
+    return tools::describedEffectNode(name, "CLightningSkyEffect", fLightningSkyEffectDescriptor, v, 0, 0, 0);
+  };
   std::string log;
-  ASSERT_TRUE(load({light, tools::describedEffectNode("Sky", "CLightningSkyEffect", fLightningSkyEffectDescriptor, lit, 0, 0, 0),
-                    tools::describedEffectNode("Dark", "CLightningSkyEffect", fLightningSkyEffectDescriptor, dark, 0, 0, 0)},
-                   &log))
-      << log;
+  ASSERT_TRUE(load({light, sky("Sky", lit), sky("Dark", dark)}, &log)) << log;
   const float from[4] = {0.0f, 100.0f, -600.0f, 1.0f}, to[4] = {0.0f, 50.0f, 0.0f, 1.0f};
   placeCamera(from, to);
-  auto* sky = as<CLightningSkyEffect>("Sky");
+  auto* flashing = as<CLightningSkyEffect>("Sky");
   auto* unlit = as<CLightningSkyEffect>("Dark");
-  ASSERT_NE(sky, nullptr);
+  ASSERT_NE(flashing, nullptr);
   ASSERT_NE(unlit, nullptr);
-  ASSERT_NE(sky->flashRig, nullptr);
+  ASSERT_NE(flashing->flashRig, nullptr);
   EXPECT_EQ(unlit->flashRig, nullptr);
   int frames = 0;
-  for (; sky->bigFlash < 0 && frames < 60; ++frames) {
-    sky->Update();
+  for (; flashing->bigFlash < 0 && frames < 60; ++frames) {
+    flashing->Update();
     unlit->Update();
   }
-  ASSERT_GE(sky->bigFlash, 0) << "a bolt within a second";
-  EXPECT_FLOAT_EQ(sky->bolts[sky->bigFlash].size, LIGHTNINGSKY_BIGFLASH_SCALE * 0.1f * LIGHTNINGSKY_RADIUS);
-  sky->Update();
-  sky->PreRender();
+  ASSERT_GE(flashing->bigFlash, 0) << "a bolt within a second";
+  EXPECT_FLOAT_EQ(flashing->bolts[flashing->bigFlash].size, LIGHTNINGSKY_BIGFLASH_SCALE * 0.1f * LIGHTNINGSKY_RADIUS);
+  flashing->Update();
+  flashing->PreRender();
   EXPECT_TRUE(world->worldFlags & FWORLD_RIGLOADED);
-  ASSERT_GE(sky->flashRig->used, 1);
-  const TFLightingRigSlot& last = sky->flashRig->slots[sky->flashRig->used - 1];
-  EXPECT_EQ(last.light, as<CFWorldNodeLightBase>("Flash"));
-  EXPECT_EQ(last.weight, std::max(1, int(sky->bolts[sky->bigFlash].intensity)));
+  ASSERT_GE(flashing->flashRig->used, 1);
+  const TFLightingRigSlot& first = flashing->flashRig->slots[0];
+  EXPECT_EQ(first.light, as<CFWorldNodeLightBase>("Flash"));
+  EXPECT_EQ(first.weight, std::max(1, int(flashing->bolts[flashing->bigFlash].intensity)));
   float d[4];
   bmVanillaQuatToDirection(d, as("Flash")->currentTransform->rotation, nullptr);
-  const float* b = sky->bolts[sky->bigFlash].direction;
+  const float* b = flashing->bolts[flashing->bigFlash].direction;
   EXPECT_LT(d[0] * b[0] + d[2] * b[2], 0.0f) << "shining from the bolt";
-  for (int i = 0; i < 60 && sky->bigFlash >= 0; ++i) sky->Update();
-  EXPECT_LT(sky->bigFlash, 0) << "the bolt ended";
-  sky->PreRender();
+  for (int i = 0; i < 60 && flashing->bigFlash >= 0; ++i) flashing->Update();
+  EXPECT_LT(flashing->bigFlash, 0) << "the bolt ended";
+  flashing->PreRender();
   EXPECT_FALSE(world->worldFlags & FWORLD_RIGLOADED);
   for (int i = 0; i < 120; ++i) unlit->Update();
   EXPECT_LT(unlit->bigFlash, 0);
