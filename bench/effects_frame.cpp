@@ -1,10 +1,11 @@
 // The effects level's whole frame beside the same level without its effects,
 // in the same run: the built game booted headless into "fxlevel" and walked
 // by the fixed input of the level benchmark, once on the demo disc and once on
-// a copy whose fxlevel script has every effect node disabled and hidden (the
-// player's own teleport beam, which the player switches on, still shows).
-// Counters: the median and the worst frame in milliseconds of each, at all
-// cores, and the milliseconds the effects add to the median frame.
+// a copy whose fxlevel script has every effect node ("all"), or one of them,
+// disabled and hidden (the player's own teleport beam, which the player
+// switches on, still shows). Counters: the median and the worst frame in
+// milliseconds of each, at all cores, and the milliseconds the effects add
+// to the median frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,15 +38,15 @@ struct Scratch {
   }
 };
 
-// The script with the enable and show flags of every "effect" node cleared: after the node's parameter block
-// comes its class name alone on a line, then its transform, its bounds and its flags.
-std::string withoutEffects(const std::string& script) {
+// The script with the enable and show flags of every "effect" node, or of the one named `only`, cleared: after the
+// node's parameter block comes its class name alone on a line, then its transform, its bounds and its flags.
+std::string withoutEffects(const std::string& script, const char* only) {
   std::istringstream in(script);
   std::ostringstream out;
   bool inEffect = false;
   int toFlags = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("effect ", 0) == 0) inEffect = true;
+    if (line.rfind("effect ", 0) == 0) inEffect = !only || line.rfind(std::string("effect ") + only + " ", 0) == 0;
     if (toFlags > 0 && --toFlags == 0 && line.rfind("1 1 ", 0) == 0) line.replace(0, 3, "0 0");
     if (inEffect && line.rfind("C", 0) == 0 && line.find(' ') == std::string::npos) {
       inEffect = false;
@@ -101,11 +102,11 @@ FrameTimes summary(std::vector<double> ms) {
   return {ms[ms.size() / 2], ms.back()};
 }
 
-void EffectsLevelFrame(benchmark::State& state) {
+void EffectsLevelFrame(benchmark::State& state, const char* only) {
   const Scratch scratch;
   std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/fxlevel.txt", std::ios::binary);
   const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const fs::path plain = discWith(scratch.dir, withoutEffects(script));
+  const fs::path plain = discWith(scratch.dir, withoutEffects(script, only));
   if (plain.empty()) {
     state.SkipWithError("revtool failed");
     return;
@@ -126,6 +127,22 @@ void EffectsLevelFrame(benchmark::State& state) {
     state.counters["added_ms"] = a.median - b.median;
   }
 }
-BENCHMARK(EffectsLevelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// All the effects, then each effect node of the level by itself.
+struct Case {
+  const char* name;
+  const char* only;
+};
+constexpr Case kCases[] = {{"all", nullptr},          {"leaves", "Leaves"},   {"twister", "Twister"},
+                           {"teleport", "Beacon"},    {"fire", "Fire"},       {"flash", "Flash"},
+                           {"target_points", "Targets"}, {"arc", "Seeker"},   {"swipe", "Swipe"},
+                           {"light_shaft", "Shaft"},  {"lightning", "Sky"},   {"screen_blur", "Blur"}};
+const int kRegistered = [] {
+  for (const Case& c : kCases)
+    benchmark::RegisterBenchmark((std::string("EffectsLevelFrame/") + c.name).c_str(), EffectsLevelFrame, c.only)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  return 0;
+}();
 
 }  // namespace
