@@ -23,6 +23,7 @@
 #include "kernel/debug.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
@@ -246,6 +247,11 @@ void CGameMode_World::PostLoadFixup(int pass, int sector) {
                            : nullptr;
   m_eGameType = w->gameType;
   m_pxTravelSpline = w->splineTravelNode.node;
+  // The value after the default camera names, by default, "shadowdecalsystem": the level's shadow decals when
+  // it is a decal system; the band game reads the same node as its focus.
+  CFWorldNode* shadows = w->focusNode.node;
+  m_pxShadowDecalSystem =
+      shadows && shadows->type == FNODETYPE_DECALSYSTEM ? static_cast<CFWorldNodeDecalSystem*>(shadows) : nullptr;
 }
 
 void CGameMode_World::GlobalPackageLoaded() {

@@ -79,4 +79,13 @@ void CDecalSystemBase::SetDecalInfo(_TFDecalInfo* decal, const float* point, con
   bdVertexBufferUnlock(vertexBuffer);
 }
 
+void gMoveShadowDecal(CFWorldNodeDecalSystem* system, _TFDecalInfo* decal, const float* point, const float* normal,
+                      float size) {
+  if (!system || !decal) return;
+  if (auto* base = dynamic_cast<CDecalSystemBase*>(system))
+    base->SetDecalInfo(decal, point, normal, size);
+  else
+    system->AdjustSimpleDecal(decal, point, normal, size, nullptr);
+}
+
 CFWorldNode* NodeFactory_CDecalSystemBase() { return gNodeFactory<CDecalSystemBase>(); }

@@ -18,4 +18,9 @@ class CDecalSystemBase : public CFWorldNodeDecalSystem {
   void SetDecalInfo(_TFDecalInfo* decal, const float* point, const float* normal, float size);
 };
 
+/// Moves a prop's shadow decal: in the game's decal system by SetDecalInfo, in an engine decal system of
+/// another kind (a class's own) by that system's adjust.
+void gMoveShadowDecal(CFWorldNodeDecalSystem* system, _TFDecalInfo* decal, const float* point, const float* normal,
+                      float size);
+
 CFWorldNode* NodeFactory_CDecalSystemBase();

@@ -9,12 +9,16 @@
 #include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/FxQuads.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "kernel/heap.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "nodes/effect_drawing.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldNodeLight.h"
 
 namespace {
 constexpr float kTwoPi = 6.28318531f;
@@ -49,6 +53,7 @@ CLightningSkyEffect::CLightningSkyEffect() {
 
 CLightningSkyEffect::~CLightningSkyEffect() {
   if (bolts) bkHeapFree(bolts);
+  bkHeapFree(flashRig);
 }
 
 CLightningSkyEffect* CLightningSkyEffect::From(CFWorldNode* node) {
@@ -83,6 +88,12 @@ void CLightningSkyEffect::PostLoadFixup(CFMode_World* world, int pass) {
   minInterval = v->shortestInterval;
   maxInterval = v->longestInterval;
   untilNext = NextInterval();
+  CFWorldNode* light = v->light.node;
+  if (world && light && light->type == FNODETYPE_LIGHT &&
+      (flashRig = world->CreateLightingRig(FLIGHTINGRIG_MAXSLOTS, 10))) {
+    flashLight = static_cast<CFWorldNodeLightBase*>(light);
+    SetPollingFlags(FPOLL_PRERENDER, FPOLL_PRERENDER);
+  }
 }
 
 float CLightningSkyEffect::NextInterval() const {
@@ -106,6 +117,11 @@ bool CLightningSkyEffect::StartBolt() {
     b.life = kShortest + (kLongest - kShortest) * uniform();
     b.intensity = 256.0f;
     b.alive = 1;
+    // Without a rig no chance is drawn, so a sky without a light keeps its sequence of bolts.
+    if (flashRig && bigFlash < 0 && uniform() < v->bigFlashChance) {
+      bigFlash = i;
+      b.size *= LIGHTNINGSKY_BIGFLASH_SCALE;
+    }
     return true;
   }
   return false;
@@ -132,6 +148,7 @@ void CLightningSkyEffect::UpdateBolts() {
     if (b.age >= b.life) {
       b.alive = 0;
       b.intensity = 0.0f;
+      if (bigFlash == i) bigFlash = -1;
       continue;
     }
     // A flicker that dies away over the bolt's life.
@@ -177,6 +194,46 @@ void CLightningSkyEffect::Update() {
     UpdateFlashCycle();
   }
   CFWorldNodeEffect::Update();
+}
+
+void CLightningSkyEffect::AimFlashLight(const TLightningBolt& bolt) const {
+  CFTransform* t = flashLight->currentTransform;
+  if (!t) return;
+  // A directional light takes its direction from its turn: the light shines from the bolt toward the camera.
+  float d[4] = {-bolt.direction[0], -LIGHTNINGSKY_BIGFLASH_UP * bolt.direction[1], -bolt.direction[2], 1.0f};
+  const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(l > 1e-4f)) return;
+  for (int k = 0; k < 3; ++k) d[k] /= l;
+  bmVanillaDirectionToQuat(t->rotation, d, 0.0f);
+  t->flags |= FTRANSFORM_CHANGED;
+}
+
+void CLightningSkyEffect::PreRender() {
+  CFWorldNodeEffect::PreRender();
+  CFMode_World* world = World();
+  if (!flashRig || !world) return;
+  if (bigFlash < 0 || !bolts[bigFlash].alive) {
+    // The world's own rig goes back in at the next lit prop.
+    if (rigApplied) world->worldFlags &= ~FWORLD_RIGLOADED;
+    rigApplied = 0;
+    return;
+  }
+  const TLightningBolt& bolt = bolts[bigFlash];
+  AimFlashLight(bolt);
+  // The flash light first: the world loads only its first eight, then the world's own.
+  flashRig->slots[0].light = flashLight;
+  flashRig->slots[0].weight = std::clamp(int32_t(bolt.intensity), 1, 256);
+  int used = 1;
+  if (const TFLightingRig* own = world->lightingRig) {
+    flashRig->point = own->point;
+    flashRig->radius = own->radius;
+    for (int i = 0; i < own->used && used < FLIGHTINGRIG_MAXSLOTS; ++i)
+      if (own->slots[i].light != flashLight) flashRig->slots[used++] = own->slots[i];
+  }
+  flashRig->used = uint8_t(used);
+  world->SetLightingRig(flashRig);
+  world->worldFlags |= FWORLD_RIGLOADED;
+  rigApplied = 1;
 }
 
 int CLightningSkyEffect::PlotBolts(_TBPrimVertex* out, bool coloured) const {

@@ -8,6 +8,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/PowLookUpTables.h"
+#include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECPickupValues.h"
 #include "world/fSaveStream.h"
@@ -207,7 +208,7 @@ void CPickup::CreateShadow() {
     return;
   }
   if (shadowDecal)
-    system->AdjustSimpleDecal(shadowDecal, place, groundNormal, size, nullptr);
+    gMoveShadowDecal(system, shadowDecal, place, groundNormal, size);
   else
     shadowDecal = system->AddSimpleDecal(place, groundNormal, size, PICKUP_SHADOW_R, PICKUP_SHADOW_G, PICKUP_SHADOW_B,
                                          PICKUP_SHADOW_A, kShadowLife, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);

@@ -7,6 +7,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/CDecalSystemBase.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
@@ -130,7 +131,7 @@ void CPropGameObject::CalculateDecals(float altitude, float hitFraction, float* 
   if (!shadowDecal) return;
   shadowDecal->flags = g->shadowKind == GAMEOBJECT_SHADOW_PERSISTENT ? kPersistentShadowFlags : kShadowFlags;
   shadowDecal->life = -1.0f;
-  system->AdjustSimpleDecal(shadowDecal, hitPosition, hitNormal, size, nullptr);
+  gMoveShadowDecal(system, shadowDecal, hitPosition, hitNormal, size);
 }
 
 void CPropGameObject::TurnOffShadow() {
@@ -138,7 +139,7 @@ void CPropGameObject::TurnOffShadow() {
   const TECGameObjectParameters* g = GameObjectSettings();
   CFWorldNodeDecalSystem* system = decalSystem(g);
   if (g && g->shadowKind == GAMEOBJECT_SHADOW_PERSISTENT) {
-    if (system) system->AdjustSimpleDecal(shadowDecal, kOrigin, kUp, 0.0f, nullptr);
+    gMoveShadowDecal(system, shadowDecal, kOrigin, kUp, 0.0f);
     return;
   }
   shadowDecal->flags &= ~FDECAL_INUSE;

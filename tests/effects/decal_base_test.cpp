@@ -116,3 +116,29 @@ TEST_F(DecalBaseTest, AHeldDecalGivesUpItsHoldAndPermanenceAtTheNextUpdate) {
   EXPECT_EQ(held->life, 0.75f);
   EXPECT_EQ(permanent->life, 1.0f);
 }
+
+// A prop's shadow moves by the game's SetDecalInfo in the game's system, so that one facing straight down
+// collapses; in an engine system of another kind by its own adjust, which picks another up vector and lays it.
+TEST_F(DecalBaseTest, AShadowMovesBySetDecalInfoInTheGamesSystemOnly) {
+  const float down[3] = {0.0f, -1.0f, 0.0f}, p[3] = {10.0f, 5.0f, -3.0f};
+  CDecalSystemBase* game = system(12);
+  auto* engine = static_cast<CFWorldNodeDecalSystem*>(bkNew(0x100D) CFWorldNodeDecalSystem());
+  TFDecalSystemLimits limits{12, 2, 0, 6, 5, 0};
+  LogOf([&] { engine->InitialiseFromStructure(&limits); });
+  for (CFWorldNodeDecalSystem* d : {static_cast<CFWorldNodeDecalSystem*>(game), engine}) {
+    const bool isGame = d == game;
+    SCOPED_TRACE(isGame ? "the game's" : "an engine's");
+    _TFDecalInfo* decal = d->AddSimpleDecal(kAt, kUp, 2.0f, 127, 127, 127, 127, 5.0f, 1, 1, 0, 0, nullptr);
+    ASSERT_NE(decal, nullptr);
+    gMoveShadowDecal(d, decal, p, down, 4.0f);
+    const auto* v = static_cast<_TBPrimVertex*>(d->vertexBuffer->data) + decal->firstVertex;
+    const float span = std::fabs(v[1].x - v[4].x) + std::fabs(v[1].z - v[4].z);
+    if (isGame)
+      EXPECT_EQ(span, 0.0f);
+    else
+      EXPECT_GT(span, 1.0f);
+    EXPECT_NEAR(0.5f * (v[1].x + v[4].x), p[0], 1e-4f);
+    EXPECT_EQ(v[1].y, p[1]);
+  }
+  delete engine;
+}

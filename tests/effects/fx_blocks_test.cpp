@@ -4,6 +4,7 @@
 // flash's staged layers, the target points' pulse and the twister's curves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,10 +21,14 @@
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
+#include "kernel/crc.h"
+#include "kernel/maths/quaternion.h"
 #include "platform/gx/gx_record.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_described_effects.h"
+#include "tools/world_writer_nodes.h"
+#include "world/CFWorldNodeLight.h"
 
 namespace {
 struct FxBlocksTest : EffectsWorldTest {
@@ -227,4 +232,58 @@ TEST_F(FxBlocksTest, TheTwistersCurvesRiseStandAndFall) {
   CFxTwister::GlobalShutdownAtGameEnd();
   EXPECT_EQ(CFxTwister::ms_xAlphaEnvelope.keys, nullptr);
   CFxTwister::GlobalInitAtGameStart();
+}
+
+// With a light node and a big-flash chance of 1, the first bolt is a big flash, five times larger, and while it
+// lasts the world is lit through the sky's rig, the flash light first at the bolt's flicker and pointed from the
+// bolt; when it ends the world's own rig goes back in. A chance of 1 without a light node makes no big flash.
+TEST_F(FxBlocksTest, ABigFlashLightsTheWorldThroughTheSkysRigUntilItsBoltEnds) {
+  TECLightningSkyEffectParameters lit = defaults<TECLightningSkyEffectParameters>(fLightningSkyEffectDescriptor);
+  lit.bigFlashChance = 1.0f;
+  lit.smallestBolt = lit.largestBolt = 0.1f;
+  lit.light.crc = bkStringLwrCRC("Flash", 0);
+  TECLightningSkyEffectParameters dark = lit;
+  dark.light.crc = 0;
+  tools::WorldNode light = tools::placedNode("dynamic_light", "Flash", 0.0f, 0.0f, 0.0f);
+  light.record.enabled = false;
+  tools::WorldLightRecord directional;
+  directional.type = 1;
+  light.own.advanced(tools::WorldAdvancedRecord{}).light(directional);
+  const auto sky = [](const char* name, const TECLightningSkyEffectParameters& v) {
+    return tools::describedEffectNode(name, "CLightningSkyEffect", fLightningSkyEffectDescriptor, v, 0, 0, 0);
+  };
+  std::string log;
+  ASSERT_TRUE(load({light, sky("Sky", lit), sky("Dark", dark)}, &log)) << log;
+  const float from[4] = {0.0f, 100.0f, -600.0f, 1.0f}, to[4] = {0.0f, 50.0f, 0.0f, 1.0f};
+  placeCamera(from, to);
+  auto* flashing = as<CLightningSkyEffect>("Sky");
+  auto* unlit = as<CLightningSkyEffect>("Dark");
+  ASSERT_NE(flashing, nullptr);
+  ASSERT_NE(unlit, nullptr);
+  ASSERT_NE(flashing->flashRig, nullptr);
+  EXPECT_EQ(unlit->flashRig, nullptr);
+  int frames = 0;
+  for (; flashing->bigFlash < 0 && frames < 60; ++frames) {
+    flashing->Update();
+    unlit->Update();
+  }
+  ASSERT_GE(flashing->bigFlash, 0) << "a bolt within a second";
+  EXPECT_FLOAT_EQ(flashing->bolts[flashing->bigFlash].size, LIGHTNINGSKY_BIGFLASH_SCALE * 0.1f * LIGHTNINGSKY_RADIUS);
+  flashing->Update();
+  flashing->PreRender();
+  EXPECT_TRUE(world->worldFlags & FWORLD_RIGLOADED);
+  ASSERT_GE(flashing->flashRig->used, 1);
+  const TFLightingRigSlot& first = flashing->flashRig->slots[0];
+  EXPECT_EQ(first.light, as<CFWorldNodeLightBase>("Flash"));
+  EXPECT_EQ(first.weight, std::max(1, int(flashing->bolts[flashing->bigFlash].intensity)));
+  float d[4];
+  bmVanillaQuatToDirection(d, as("Flash")->currentTransform->rotation, nullptr);
+  const float* b = flashing->bolts[flashing->bigFlash].direction;
+  EXPECT_LT(d[0] * b[0] + d[2] * b[2], 0.0f) << "shining from the bolt";
+  for (int i = 0; i < 60 && flashing->bigFlash >= 0; ++i) flashing->Update();
+  EXPECT_LT(flashing->bigFlash, 0) << "the bolt ended";
+  flashing->PreRender();
+  EXPECT_FALSE(world->worldFlags & FWORLD_RIGLOADED);
+  for (int i = 0; i < 120; ++i) unlit->Update();
+  EXPECT_LT(unlit->bigFlash, 0);
 }

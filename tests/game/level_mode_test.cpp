@@ -41,6 +41,7 @@
 #include "kernel/random.h"
 #include "save/savemenu.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
@@ -286,6 +287,24 @@ TEST_F(LevelModeTest, AStartRoomThatIsNoRoomIsIgnored) {
   fixUp();
   LogOf([&] { world->PostScriptParse(); });
   EXPECT_EQ(world->currentRoom, nullptr);
+}
+
+// The world sector's node named by default "shadowdecalsystem" holds the level's shadow decals when it is a
+// decal system; another node, or none, leaves the level without.
+TEST_F(LevelModeTest, TheShadowDecalSystemIsTheWorldSectorsWhenItIsADecalSystem) {
+  auto* decals = add<CFWorldNodeDecalSystem>("shadowdecalsystem");
+  add("NotDecals");
+  struct Case {
+    const char* name;
+    CFWorldNodeDecalSystem* expected;
+  };
+  for (const Case& c : {Case{"shadowdecalsystem", decals}, Case{"NotDecals", nullptr}, Case{"", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    settings()->focusNode.crc = *c.name ? bkStringLwrCRC(c.name, 0) : 0;
+    fixUp();
+    world->PostLoadFixup(0, 0);
+    EXPECT_EQ(world->m_pxShadowDecalSystem, c.expected);
+  }
 }
 
 TEST_F(LevelModeTest, AHelpRequestWaitsForTheFadeToSettle) {

@@ -10,6 +10,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/effects/CDecalSystemBase.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CFadePropMesh.h"
 #include "game/props/CPropGameObject.h"
@@ -40,7 +41,7 @@ struct GameObjectTest : simnode::SimNodeTest {
     sim.children = {simnode::bodyNode("Floor", floor, 0, -1, 0), simnode::bodyNode("Crate", crate, 0, 5000, 0)};
     ASSERT_TRUE(LogOf([&] { ASSERT_TRUE(load({{sim}})); }).find("ERROR") == std::string::npos);
     world->state = FWORLDSTATE_RUNNING;
-    decals = bkNew(0x100D) CFWorldNodeDecalSystem();
+    decals = bkNew(0x100D) CDecalSystemBase();
     TFDecalSystemLimits limits{600, 40, 0, 6, 0, 0};
     decals->InitialiseFromStructure(&limits);
     game->m_pxShadowDecalSystem = decals;
@@ -77,7 +78,7 @@ struct GameObjectTest : simnode::SimNodeTest {
     p->Update();
   }
   CGameMode_World* game = nullptr;
-  CFWorldNodeDecalSystem* decals = nullptr;
+  CDecalSystemBase* decals = nullptr;  // the game's, as a level's world makes it
   std::vector<CPropGameObject*> props;
 };
 
