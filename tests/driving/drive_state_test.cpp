@@ -305,14 +305,14 @@ TEST_F(DriveStateTest, AVehicleKindNeitherCarNorHoverTakesTheCarsTuningLoggedOnc
   loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(), {}, 0, true, {});
   giveLevelInformation();
   d = &snivvet->states.Drive;
-  snivvet->MainCharacterSettings()->drivingHandlingSet = 7;
+  snivvet->handlingSet = 7;  // the class's vehicle kind as the fix-up copies it
   d->tuning.topSpeed = 0.0f;
   const std::string first = LogOf([&] { enter(d); });
   EXPECT_NE(first.find("vehicle kind 7"), std::string::npos) << first;
   EXPECT_FLOAT_EQ(d->tuning.topSpeed, 54.5f);
   const std::string again = LogOf([&] { d->GainFocus(); });
   EXPECT_EQ(again.find("vehicle kind"), std::string::npos);
-  snivvet->MainCharacterSettings()->drivingHandlingSet = 1;
+  snivvet->handlingSet = 1;
   d->GainFocus();
   EXPECT_FLOAT_EQ(d->tuning.topSpeed, 56.0f);
 }
