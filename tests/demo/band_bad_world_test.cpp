@@ -5,14 +5,11 @@
 // (the trombone, then the synth) and left by its pause page.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/demo/changed_disc.h"
 #include "tests/demo/demo_run.h"
 
 namespace {
@@ -20,40 +17,7 @@ namespace {
 using demotest::DemoRun;
 namespace fs = std::filesystem;
 
-std::string sourceScript() {
-  std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/fennband.txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The demo disc, each file a link, without the band's sounds and with the band's script packed from `script`.
-fs::path discWith(const DemoRun& run, const std::string& script) {
-  const fs::path disc = run.out / "disc", sources = run.out / "sources";
-  fs::create_directories(disc / "PACKAGES_REV");
-  fs::create_directories(sources / "world");
-  for (const fs::directory_entry& e : fs::directory_iterator(TESS_DISC_DIR))
-    if (e.path().filename() != "PACKAGES_REV") fs::create_symlink(e.path(), disc / e.path().filename());
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TESS_DISC_DIR) / "PACKAGES_REV")) {
-    const std::string name = e.path().filename().string();
-    if (name != "fennband world_fetm.rev" && name != "s_band.rev")
-      fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
-  }
-  std::ofstream(sources / "world" / "fennband.txt", std::ios::binary) << script;
-  std::ofstream(sources / "band_fetm.manifest")
-      << "id 0x1430\nblocksize 2048\nworld \"fennband world.fetm\" world/fennband.txt\n";
-  const fs::path revtool = fs::path(TESS_DISC_DIR).parent_path() / "revtool";
-  const std::string command = revtool.string() + " pack " + (sources / "band_fetm.manifest").string() + " \"" +
-                              (disc / "PACKAGES_REV" / "fennband world_fetm.rev").string() + "\"";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return disc;
-}
-
-// `from` found once in `script` and changed to `to`.
-void change(std::string& script, const std::string& from, const std::string& to) {
-  const size_t at = script.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(script.find(from, at + 1), std::string::npos) << from;
-  script.replace(at, from.size(), to);
-}
+const demotest::PackedWorld kBandWorld{"fennband world_fetm.rev", "0x1430", "fennband world.fetm", "fennband.txt"};
 
 int count(const std::string& text, const std::string& line) {
   int n = 0;
@@ -64,16 +28,16 @@ int count(const std::string& text, const std::string& line) {
 }  // namespace
 
 TEST(BandBadWorld, EachFaultIsLoggedOnceAndTheBandIsStillPlayedAndLeft) {
-  std::string script = sourceScript();
-  change(script, "prop Wren \"FennBand Character\" 1 0x21c33d72 0x58ea5d42 5 1 ",
+  std::string script = demotest::worldSource(kBandWorld.file);
+  demotest::changeOnce(script, "prop Wren \"FennBand Character\" 1 0x21c33d72 0x58ea5d42 5 1 ",
          "prop Wren \"FennBand Character\" 1 0x21c33d72 0x58ea5d42 5 5 ");
-  change(script, "\"FennBand Instrument Harp\" 1 0x48a8e7bd 0xc7b8d17b 8 4 ",
+  demotest::changeOnce(script, "\"FennBand Instrument Harp\" 1 0x48a8e7bd 0xc7b8d17b 8 4 ",
          "\"FennBand Instrument Harp\" 1 0x48a8e7bd 0xc7b8d17b 8 9 ");
-  change(script, "0x00000000 0x00000000 0xda2b3285\n", "0x00000000 0x00000000 0x00000000\n");  // the trombone's HUD
+  demotest::changeOnce(script, "0x00000000 0x00000000 0xda2b3285\n", "0x00000000 0x00000000 0x00000000\n");  // the trombone's HUD
   DemoRun game("band_bad_world");
   game.gameBoot = true;
   game.timeLimit = 300;
-  game.disc = discWith(game, script).string();
+  game.disc = demotest::changedDisc(game, kBandWorld, script, {"s_band.rev"}).string();
   const int status = game.run(700, "tests/demo/band_bad_input.txt", "\"level=FennBand World\"");
   ASSERT_TRUE(WIFEXITED(status)) << game.text("log.txt");
   EXPECT_EQ(WEXITSTATUS(status), 0) << game.text("log.txt");

@@ -3,12 +3,9 @@
 // text's time, and ends the conversation normally: its end action opens the door.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/demo/changed_disc.h"
 #include "tests/demo/demo_run.h"
 
 namespace {
@@ -28,33 +25,17 @@ struct BadTalk {
 
 void PrintTo(const BadTalk& b, std::ostream* out) { *out << b.name; }
 
-std::string sourceScript() {
-  std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/talklevel.txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const demotest::PackedWorld kTalkLevel{"talklevel_fetm.rev", "0x1322", "talklevel.fetm", "talklevel.txt"};
 
-// The demo disc, each file a link, with the talk level's script packed from `script` and the speech package as
-// the case says.
+// The demo disc with the talk level's script packed from `script` and the speech package as the case says.
 fs::path discWith(const DemoRun& run, const std::string& script, Speech speech) {
-  const fs::path disc = run.out / "disc", sources = run.out / "sources", packages = fs::path(TESS_DISC_DIR) / "PACKAGES_REV";
-  fs::create_directories(disc / "PACKAGES_REV");
-  fs::create_directories(sources / "world");
-  for (const fs::directory_entry& e : fs::directory_iterator(TESS_DISC_DIR))
-    if (e.path().filename() != "PACKAGES_REV") fs::create_symlink(e.path(), disc / e.path().filename());
-  for (const fs::directory_entry& e : fs::directory_iterator(packages))
-    if (e.path().filename() != "talklevel_fetm.rev" && e.path().filename() != "speech00.rev")
-      fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
+  const fs::path packages = fs::path(TESS_DISC_DIR) / "PACKAGES_REV";
+  const fs::path disc = demotest::changedDisc(run, kTalkLevel, script, {"speech00.rev"});
   if (speech == Speech::kKept) fs::create_symlink(packages / "speech00.rev", disc / "PACKAGES_REV" / "speech00.rev");
   if (speech == Speech::kCut) {
     fs::copy_file(packages / "speech00.rev", disc / "PACKAGES_REV" / "speech00.rev");
     fs::resize_file(disc / "PACKAGES_REV" / "speech00.rev", fs::file_size(packages / "speech00.rev") / 2);
   }
-  std::ofstream(sources / "world" / "talklevel.txt", std::ios::binary) << script;
-  std::ofstream(sources / "talklevel_fetm.manifest") << "id 0x1322\nblocksize 2048\nworld talklevel.fetm world/talklevel.txt\n";
-  const fs::path revtool = fs::path(TESS_DISC_DIR).parent_path() / "revtool";
-  const std::string command = revtool.string() + " pack " + (sources / "talklevel_fetm.manifest").string() + " " +
-                              (disc / "PACKAGES_REV" / "talklevel_fetm.rev").string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return disc;
 }
 
@@ -62,13 +43,8 @@ class TalkBadInput : public testing::TestWithParam<BadTalk> {};
 
 TEST_P(TalkBadInput, SaysWhatIsMissingAndEndsTheConversationWithItsEndAction) {
   const BadTalk& b = GetParam();
-  std::string script = sourceScript();
-  if (*b.from) {
-    const size_t at = script.find(b.from);
-    ASSERT_NE(at, std::string::npos) << b.from;
-    ASSERT_EQ(script.find(b.from, at + 1), std::string::npos) << b.from;
-    script.replace(at, std::strlen(b.from), b.to);
-  }
+  std::string script = demotest::worldSource(kTalkLevel.file);
+  if (*b.from) demotest::changeOnce(script, b.from, b.to);
   DemoRun game(std::string("talk_bad_") + b.name);
   game.gameBoot = true;
   game.timeLimit = 300;

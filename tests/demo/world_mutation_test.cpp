@@ -3,13 +3,11 @@
 // on or ends with its own status. Unchanged, the run logs none of those lines.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/demo/changed_disc.h"
 #include "tests/demo/demo_run.h"
 
 namespace {
@@ -27,35 +25,12 @@ struct Mutation {
 
 void PrintTo(const Mutation& m, std::ostream* out) { *out << m.name; }
 
-std::string sourceScript() {
-  std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/buttonlevel.txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The demo disc, each file a link, with the button level's script package packed from `script`.
-fs::path discWith(const DemoRun& run, const std::string& script) {
-  const fs::path disc = run.out / "disc", sources = run.out / "sources";
-  fs::create_directories(disc / "PACKAGES_REV");
-  fs::create_directories(sources / "world");
-  for (const fs::directory_entry& e : fs::directory_iterator(TESS_DISC_DIR))
-    if (e.path().filename() != "PACKAGES_REV") fs::create_symlink(e.path(), disc / e.path().filename());
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TESS_DISC_DIR) / "PACKAGES_REV"))
-    if (e.path().filename() != "buttonlevel_fetm.rev")
-      fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
-  std::ofstream(sources / "world" / "buttonlevel.txt", std::ios::binary) << script;
-  std::ofstream(sources / "buttonlevel_fetm.manifest")
-      << "id 0x1080\nblocksize 2048\nworld buttonlevel.fetm world/buttonlevel.txt\n";
-  const fs::path revtool = fs::path(TESS_DISC_DIR).parent_path() / "revtool";
-  const std::string command = revtool.string() + " pack " + (sources / "buttonlevel_fetm.manifest").string() + " " +
-                              (disc / "PACKAGES_REV" / "buttonlevel_fetm.rev").string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return disc;
-}
+const demotest::PackedWorld kButtonLevel{"buttonlevel_fetm.rev", "0x1080", "buttonlevel.fetm", "buttonlevel.txt"};
 
 int runOn(DemoRun& game, const std::string& script) {
   game.gameBoot = true;
   game.timeLimit = 300;
-  game.disc = discWith(game, script).string();
+  game.disc = demotest::changedDisc(game, kButtonLevel, script).string();
   const fs::path input = game.out / "input.txt";
   std::ofstream(input) << "frame 0\nport 0 type nunchuk\n";
   const int status = game.run(300, input.string(), "level=buttonlevel");
@@ -66,10 +41,8 @@ class WorldMutation : public testing::TestWithParam<Mutation> {};
 
 TEST_P(WorldMutation, SaysWhatChanged) {
   const Mutation& m = GetParam();
-  std::string script = sourceScript();
-  const size_t at = script.find(m.from);
-  ASSERT_NE(at, std::string::npos) << m.from;
-  ASSERT_EQ(script.find(m.from, at + 1), std::string::npos) << m.from;
+  std::string script = demotest::worldSource(kButtonLevel.file);
+  ASSERT_NE(script.find(m.from), std::string::npos) << m.from;
   // The unchanged script's run, once for the table.
   static const std::string plainLog = [&] {
     DemoRun plain("mutation_plain");
@@ -77,7 +50,7 @@ TEST_P(WorldMutation, SaysWhatChanged) {
     return plain.text("log.txt");
   }();
   EXPECT_EQ(plainLog.find(m.line), std::string::npos);
-  script.replace(at, std::strlen(m.from), m.to);
+  demotest::changeOnce(script, m.from, m.to);
   DemoRun game(std::string("mutation_") + m.name);
   EXPECT_EQ(runOn(game, script), m.status) << game.text("log.txt");
   const std::string log = game.text("log.txt");
