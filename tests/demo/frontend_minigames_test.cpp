@@ -5,7 +5,8 @@
 // into "miniwakeyshakey", which is lost and goes back to the front end, on
 // the menu it was started from. A second save also unlocks band items: the
 // band's bubble then opens and leads through the band's transition world
-// into "FennBand World", where only those items are offered.
+// into "FennBand World", faded in, where only those items are offered and
+// the highlighted one glows as new.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,7 @@ constexpr int kMinigameFrames = 2250;
 constexpr int kMinigamesMenu = 810;  // A at 712: the minigames' menu at rest, wakey shakey unlocked in front
 constexpr int kBackAgain = 2240;     // A at 2000 on the results: the front end again, on the menu left
 constexpr int kBandFrames = 1450;
+constexpr int kBandChoice = 1310;  // the band's instrument choice: the trombone, unlocked and new, glowing
 
 // A save in the first slot of the title's folder with the given bonus bits set.
 void putSave(const DemoRun& run, std::initializer_list<int> bits) {
@@ -92,4 +94,7 @@ TEST(FrontEndMinigames, TheBandsBubbleOpensOnceABandItemIsUnlocked) {
                             // One step right passes the six locked instruments; the one piece unlocked is chosen.
                             "CGameMode_FennBand: instrument 7, music 1, star 0", "CGameMode_FennBand: state 3"}))
       << log;
+  const std::vector<uint8_t> choice = halfFrame(game, kBandChoice);
+  ASSERT_FALSE(choice.empty());
+  expectMatchesGolden("frontend_band_choice.png", 320, 240, choice);
 }

@@ -52,6 +52,9 @@ void CBandSelectionOverlaySet::PostLoadFixup(CFMode_World* world, int pass) {
   if (!s) return;
   if (pass == fFirstFixupPassNumber) {
     if (CGameMode_FennBand* b = band()) b->m_pxSelectionSet = this;
+    // The glow waits hidden for an item that is new.
+    for (const TFNodeValue* glow : {&s->glowFrameA, &s->glowFrameASecond, &s->glowFrameB, &s->glowFrameBSecond, &s->glow})
+      bandhud::show(glow->node, false);
     // The screens need these five; without one that part of the screen stays empty.
     const struct {
       const TFNodeValue* value;
