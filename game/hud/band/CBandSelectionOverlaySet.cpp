@@ -91,14 +91,11 @@ void CBandSelectionOverlaySet::Update() {
       bandhud::show(s->instructionsText.node, choosingMusic);
       for (int i = 0; i < BANDOVERLAY_INSTRUMENTS; ++i)
         bandhud::show(s->instructionPanels[i].node, choosingMusic && i == instrument);
-    } else if (choosingInstrument && instrument != m_nShownInstrument && instrument >= 0 && m_nShownInstrument >= 0) {
-      // Stepping past the end wraps: the step's way is the shorter one round the eight.
-      const int forward = ((instrument - m_nShownInstrument) % BAND_INSTRUMENTS + BAND_INSTRUMENTS) % BAND_INSTRUMENTS;
-      forward <= BAND_INSTRUMENTS / 2 ? bump(s->rightArrow.node, m_afArrowX[1], kArrowBump)
-                                      : bump(s->leftArrow.node, m_afArrowX[0], -kArrowBump);
-    } else if (choosingMusic && track != m_nShownTrack && m_nShownTrack >= 0) {
-      track == (m_nShownTrack + 1) % BAND_MUSIC_TRACKS ? bump(s->rightArrow.node, m_afArrowX[1], kArrowBump)
-                                       : bump(s->leftArrow.node, m_afArrowX[0], -kArrowBump);
+    } else if ((choosingInstrument && instrument != m_nShownInstrument && instrument >= 0 && m_nShownInstrument >= 0) ||
+               (choosingMusic && track != m_nShownTrack && m_nShownTrack >= 0)) {
+      // The step's own way: it may wrap and pass locked items.
+      b->m_nChoiceStep > 0 ? bump(s->rightArrow.node, m_afArrowX[1], kArrowBump)
+                           : bump(s->leftArrow.node, m_afArrowX[0], -kArrowBump);
     }
     if (instrument >= 0 && (instrument != m_nShownInstrument || state != m_nShownState)) {
       write(s->instrumentName.node, "BAND_INSTRUMENT_%d", instrument);

@@ -232,22 +232,27 @@ void gBandUpdate(CGameMode_FennBand* mode) {
       if (mode->m_nSelectedInstrument < 0 || !instrumentOffered(mode, mode->m_nSelectedInstrument))
         mode->m_nSelectedInstrument = nextInstrument(mode, -1, 1);
       const int step = pressed(BANDBUTTON_RIGHT) ? 1 : pressed(BANDBUTTON_LEFT) ? -1 : 0;
-      if (step && mode->m_nSelectedInstrument >= 0)
+      if (step && mode->m_nSelectedInstrument >= 0) {
         mode->m_nSelectedInstrument = nextInstrument(mode, mode->m_nSelectedInstrument, step);
+        mode->m_nChoiceStep = step;
+      }
       if (pressed(BANDBUTTON_A) && mode->m_nSelectedInstrument >= 0) {
         mode->m_unSeenItems |= gBandSeenBit(gBandInstrumentBit(mode->m_nSelectedInstrument));
+        if (!trackOffered(mode, mode->m_nMusicTrack)) {
+          // Only pieces this band has no music for are unlocked: its first piece plays rather than none.
+          const int first = nextTrack(mode, -1, 1);
+          mode->m_nMusicTrack = first >= 0 ? first : 0;
+        }
         enterState(mode, BANDSTATE_CHOOSEMUSIC);
       }
       break;
     }
     case BANDSTATE_CHOOSEMUSIC: {
-      if (!trackOffered(mode, mode->m_nMusicTrack)) {
-        // Only pieces this band has no music for are unlocked: its first piece plays rather than none.
-        const int first = nextTrack(mode, -1, 1);
-        mode->m_nMusicTrack = first >= 0 ? first : 0;
-      }
       const int step = pressed(BANDBUTTON_DOWN) ? 1 : pressed(BANDBUTTON_UP) ? -1 : 0;
-      if (const int next = step ? nextTrack(mode, mode->m_nMusicTrack, step) : -1; next >= 0) mode->m_nMusicTrack = next;
+      if (const int next = step ? nextTrack(mode, mode->m_nMusicTrack, step) : -1; next >= 0) {
+        mode->m_nMusicTrack = next;
+        mode->m_nChoiceStep = step;
+      }
       if (pressed(BANDBUTTON_B)) {
         enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
       } else if (pressed(BANDBUTTON_A)) {
