@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/CFStreamHandler.h"
+#include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CSFXManager.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr uint32_t kFaultCharacterSlot = 1u << 0;
 constexpr uint32_t kFaultInstrumentIndex = 1u << 1;
 constexpr const char* kMusicPackage = "m_band";
+constexpr float kFadeInSeconds = 1.0f;
 }  // namespace
 
 CGameMode_FennBand::CGameMode_FennBand(unsigned int flags, const char* name, int fromTransition)
@@ -57,6 +59,12 @@ void CGameMode_FennBand::StopMusic() {
 
 void CGameMode_FennBand::Update_Main() {
   CGameMode_WorldBase::Update_Main();
+  // The transition world hands over on a black screen and leaves the fade-in to the world it hands to.
+  CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
+  if (m_boFromTransition && !m_boFadedIn && !g_globalData.m_pxTransitionWorld && fade) {
+    m_boFadedIn = 1;
+    if (fade->m_fLevel > 0.0f) fade->StartFade(FADETYPE_FROMBLACK, kFadeInSeconds, nullptr, nullptr, 0, 0);
+  }
   if (g_pfnBandUpdate) g_pfnBandUpdate(this);
 }
 

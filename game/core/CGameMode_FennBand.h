@@ -97,4 +97,9 @@ class CGameMode_FennBand : public CGameMode_WorldBase {
   int32_t m_boFlowersGathered = 0;
   uint32_t m_unLoggedFaults = 0;
   int32_t m_boMusicPlaying = 0;  // a piece of the band's is playing
+  // The band items chosen this visit (gBandSeenBit masks): an unlocked item glows as new until it is chosen. Not
+  // saved: the save has no place for it.
+  uint32_t m_unSeenItems = 0;
+  int32_t m_nChoiceStep = 0;  // the way (+1, -1) the choice last stepped; steps may pass locked items
+  int32_t m_boFadedIn = 0;  // reached through the transition world: the screen has been faded in
 };

@@ -43,7 +43,7 @@ TEST(BandGame, TwoInstrumentsPlayedPausedAndLeft) {
   ASSERT_EQ(game.run(kFrames, "tests/demo/band_input.txt", "\"level=FennBand World\""), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   expectInOrder(log, {
-      "CFMode_World: world \"FennBand World\" running: 1 sectors, 119 nodes, 380 classes, 0 errors",
+      "CFMode_World: world \"FennBand World\" running: 1 sectors, 124 nodes, 380 classes, 0 errors",
       "CGameMode_FennBand: state 1",
       "CGameMode_FennBand: instrument 3, music 0, star 1",  // Wren leads the synth
       "CPropBandInstrument: instrument 3 taken",

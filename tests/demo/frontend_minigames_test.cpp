@@ -3,9 +3,10 @@
 // bit 39 + 11): the menu shows it at its front and every other option and the
 // band behind their locks; chosen, it goes through the demo's transition world
 // into "miniwakeyshakey", which is lost and goes back to the front end, on
-// the menu it was started from. A second save also unlocks a band item: the
+// the menu it was started from. A second save also unlocks band items: the
 // band's bubble then opens and leads through the band's transition world
-// into "FennBand World".
+// into "FennBand World", faded in, where only those items are offered and
+// the highlighted one glows as new.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,12 +28,14 @@ namespace fs = std::filesystem;
 constexpr uint64_t kSecond = 60750000;  // OS ticks
 constexpr uint64_t kSaveTime = 850000000ull * kSecond;
 constexpr int kShakeyOption = 39 + 11;  // "Shakey Easy Option", the twelfth of the fourteen
-constexpr int kBandItem = 148;           // the first of the band's items
+// The band's items of the second save: the trombone and the drums, and the second piece.
+constexpr int kBandTrombone = 148, kBandDrums = 155, kBandSecondPiece = 157;
 // Captured numbers (every 10 frames of the main loop).
 constexpr int kMinigameFrames = 2250;
 constexpr int kMinigamesMenu = 810;  // A at 712: the minigames' menu at rest, wakey shakey unlocked in front
 constexpr int kBackAgain = 2240;     // A at 2000 on the results: the front end again, on the menu left
-constexpr int kBandFrames = 1150;
+constexpr int kBandFrames = 1450;
+constexpr int kBandChoice = 1310;  // the band's instrument choice: the trombone, unlocked and new, glowing
 
 // A save in the first slot of the title's folder with the given bonus bits set.
 void putSave(const DemoRun& run, std::initializer_list<int> bits) {
@@ -81,11 +84,17 @@ TEST(FrontEndMinigames, AnUnlockedOptionPlaysItsMinigameAndComesBack) {
 TEST(FrontEndMinigames, TheBandsBubbleOpensOnceABandItemIsUnlocked) {
   DemoRun game("frontend_band");
   const std::string log =
-      played(game, {kShakeyOption, kBandItem}, "tests/demo/frontend_band_input.txt", kBandFrames);
+      played(game, {kShakeyOption, kBandTrombone, kBandDrums, kBandSecondPiece}, "tests/demo/frontend_band_input.txt",
+             kBandFrames);
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(inOrder(log, {"CGroupFrontEndMenu: menu 0x106B2E57 opens", "CPropFrontEndMenuBubble: action 13",
                             "CGameMode_FullFrontEnd: \"FennBand World\" through \"FennBand Transition World\"",
                             "CGlobalData::LoadLevel: \"FennBand World\"",
-                            "CFMode_World: world \"FennBand World\" running"}))
+                            "CFMode_World: world \"FennBand World\" running", "CGameMode_FennBand: state 1",
+                            // One step right passes the six locked instruments; the one piece unlocked is chosen.
+                            "CGameMode_FennBand: instrument 7, music 1, star 0", "CGameMode_FennBand: state 3"}))
       << log;
+  const std::vector<uint8_t> choice = halfFrame(game, kBandChoice);
+  ASSERT_FALSE(choice.empty());
+  expectMatchesGolden("frontend_band_choice.png", 320, 240, choice);
 }

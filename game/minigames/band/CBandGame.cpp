@@ -5,10 +5,13 @@
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_FennBand.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/entityclasses/props/CECFennBandClasses.h"
 #include "game/minigames/band/BandNodes.h"
+#include "game/minigames/band/BandUnlocks.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
 #include "game/minigames/band/CRefBandFlower.h"
@@ -57,13 +60,29 @@ CPropBandInstrument* instrumentOf(const CGameMode_FennBand* mode, int index) {
                                                 : nullptr;
 }
 
-// The next registered instrument from `from` in steps of `step` (±1), wrapping; `from` itself when it is alone.
-int nextInstrument(const CGameMode_FennBand* mode, int from, int step) {
-  for (int k = 1; k <= BAND_INSTRUMENTS; ++k) {
-    const int i = ((from + step * k) % BAND_INSTRUMENTS + BAND_INSTRUMENTS) % BAND_INSTRUMENTS;
-    if (mode->m_apxInstruments[i]) return i;
+bool instrumentOffered(const CGameMode_FennBand* mode, int i) {
+  return mode->m_apxInstruments[i] &&
+         gBandItemOpen(g_globalData.m_pxGameProgress, gBandInstrumentBit(i), gBandAllOpen(mode));
+}
+bool trackOffered(const CGameMode_FennBand* mode, int t) {
+  return gBandItemOpen(g_globalData.m_pxGameProgress, gBandPieceBit(t), gBandAllOpen(mode));
+}
+
+// The next item offered of `count` from `from` in steps of `step` (±1), wrapping; `from` itself when it is alone,
+// -1 when none is.
+template <typename Offered>
+int nextOffered(int from, int step, int count, Offered offered) {
+  for (int k = 1; k <= count; ++k) {
+    const int i = ((from + step * k) % count + count) % count;
+    if (offered(i)) return i;
   }
   return -1;
+}
+int nextInstrument(const CGameMode_FennBand* mode, int from, int step) {
+  return nextOffered(from, step, BAND_INSTRUMENTS, [mode](int i) { return instrumentOffered(mode, i); });
+}
+int nextTrack(const CGameMode_FennBand* mode, int from, int step) {
+  return nextOffered(from, step, BAND_MUSIC_TRACKS, [mode](int t) { return trackOffered(mode, t); });
 }
 
 void enterState(CGameMode_FennBand* mode, int state) {
@@ -163,6 +182,12 @@ void gBandGatherFlowers(CGameMode_FennBand* mode, CFWorldNode* group) {
   }
 }
 
+int gBandAllOpen(const CGameMode_FennBand* mode) {
+  // Only a start from the command line reaches the band without its transition world: a test or debug start,
+  // which, like the seed locator such a start is given, gets every item.
+  return !mode->m_boFromTransition;
+}
+
 int gBandChooseStar(const CGameMode_FennBand* mode, int index) {
   for (int c = 0; c < BAND_CHARACTERS; ++c)
     if (CPropBandCharacter* character = characterOf(mode, c); character && character->Leads(index)) return c;
@@ -204,19 +229,36 @@ void gBandUpdate(CGameMode_FennBand* mode) {
   if (pressed(BANDBUTTON_PLUS) && gPauseMenuOpen(g_globalData.m_pxPauseMenu, PAUSEPAGE_FENNBAND)) return;
   switch (mode->m_eState) {
     case BANDSTATE_CHOOSEINSTRUMENT: {
-      if (mode->m_nSelectedInstrument < 0 || !mode->m_apxInstruments[mode->m_nSelectedInstrument])
+      if (mode->m_nSelectedInstrument < 0 || !instrumentOffered(mode, mode->m_nSelectedInstrument))
         mode->m_nSelectedInstrument = nextInstrument(mode, -1, 1);
       const int step = pressed(BANDBUTTON_RIGHT) ? 1 : pressed(BANDBUTTON_LEFT) ? -1 : 0;
-      if (step && mode->m_nSelectedInstrument >= 0)
+      if (step && mode->m_nSelectedInstrument >= 0) {
         mode->m_nSelectedInstrument = nextInstrument(mode, mode->m_nSelectedInstrument, step);
-      if (pressed(BANDBUTTON_A) && mode->m_nSelectedInstrument >= 0) enterState(mode, BANDSTATE_CHOOSEMUSIC);
+        mode->m_nChoiceStep = step;
+      }
+      if (pressed(BANDBUTTON_A) && mode->m_nSelectedInstrument >= 0) {
+        mode->m_unSeenItems |= gBandSeenBit(gBandInstrumentBit(mode->m_nSelectedInstrument));
+        if (!trackOffered(mode, mode->m_nMusicTrack)) {
+          // Only pieces this band has no music for are unlocked: its first piece plays rather than none.
+          const int first = nextTrack(mode, -1, 1);
+          mode->m_nMusicTrack = first >= 0 ? first : 0;
+        }
+        enterState(mode, BANDSTATE_CHOOSEMUSIC);
+      }
       break;
     }
     case BANDSTATE_CHOOSEMUSIC: {
       const int step = pressed(BANDBUTTON_DOWN) ? 1 : pressed(BANDBUTTON_UP) ? -1 : 0;
-      mode->m_nMusicTrack = (mode->m_nMusicTrack + step + BAND_MUSIC_TRACKS) % BAND_MUSIC_TRACKS;
-      if (pressed(BANDBUTTON_B)) enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
-      else if (pressed(BANDBUTTON_A)) enterState(mode, BANDSTATE_STARTING);
+      if (const int next = step ? nextTrack(mode, mode->m_nMusicTrack, step) : -1; next >= 0) {
+        mode->m_nMusicTrack = next;
+        mode->m_nChoiceStep = step;
+      }
+      if (pressed(BANDBUTTON_B)) {
+        enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
+      } else if (pressed(BANDBUTTON_A)) {
+        mode->m_unSeenItems |= gBandSeenBit(gBandPieceBit(mode->m_nMusicTrack));
+        enterState(mode, BANDSTATE_STARTING);
+      }
       break;
     }
     case BANDSTATE_STARTING:

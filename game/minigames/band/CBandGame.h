@@ -12,6 +12,8 @@ class CFWorldNode;
 
 constexpr int BAND_MUSIC_TRACKS = 3;
 
+/// Every instrument and piece is offered, none glowing as new: the band was started without its transition world.
+int gBandAllOpen(const CGameMode_FennBand* mode);
 /// One frame of the band game.
 void gBandUpdate(CGameMode_FennBand* mode);
 /// The star for instrument `index`: the first character who leads it, else the instrument's own character;
