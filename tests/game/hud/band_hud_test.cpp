@@ -483,10 +483,11 @@ TEST_F(BandHudTest, TheChoiceScreensNameTheChoiceAndBumpTheArrowOfEachStep) {
     int to;
     bool rightBumps;  // else the left arrow
   };
-  // From 3: on to 7 is four steps either way round the eight, taken as forwards; back to 3 the same; 2 is back.
+  // The arrow bumped is the way the choice stepped, however many locked items the step passed.
   for (const Step& k : {Step{7, true}, Step{3, true}, Step{2, false}}) {
     SCOPED_TRACE(testing::Message() << "to " << k.to);
     band->m_nSelectedInstrument = k.to;
+    band->m_nChoiceStep = k.rightBumps ? 1 : -1;
     set->Update();
     Plain* bumped = k.rightBumps ? right : left;
     Plain* still = k.rightBumps ? left : right;
