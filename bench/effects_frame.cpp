@@ -7,9 +7,7 @@
 // milliseconds of each, at all cores, and the milliseconds the effects add
 // to the median frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,25 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_frames.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using game_frames::FrameTimes;
+using game_frames::summary;
 
 constexpr int kFrames = 900;
 constexpr int kSettle = 300;  // boot, load and fade-in of the level
 
-struct FrameTimes {
-  double median = 0, worst = 0;  // milliseconds
-};
-
-struct Scratch {
-  fs::path dir = fs::temp_directory_path() / ("bench_effects_frame." + std::to_string(getpid()));
-  Scratch() { fs::create_directories(dir); }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
 
 // The script with the enable and show flags of every "effect" node, or of the one named `only`, cleared: after the
 // node's parameter block comes its class name alone on a line, then its transform, its bounds and its flags.
@@ -77,33 +67,16 @@ fs::path discWith(const fs::path& dir, const std::string& script) {
   return std::system(command.c_str()) == 0 ? disc : fs::path();
 }
 
-// One headless run of fxlevel on `disc`; the frames after the settle, or nothing when the run failed.
+// One headless run of fxlevel on `disc`, walked by the level benchmark's input; the frames after the settle.
 std::vector<double> runLevel(const fs::path& dir, const fs::path& disc) {
-  const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
-  const fs::path times = dir / "times.txt";
-  const std::string command = "cd " + dir.string() + " && env TESS_FRAME_TIMES=" + times.string() + " " +
-                              game.string() + " --disc " + disc.string() + " --headless --nand " +
-                              (dir / "nand").string() + " --frames " + std::to_string(kFrames) + " --input " +
-                              TESS_SOURCE_DIR + "/bench/level_walk_input.txt bootscreens=0 bootcheck=0 level=fxlevel" +
-                              " > log.txt 2>&1";
-  fs::remove_all(dir / "nand");
-  fs::create_directories(dir / "nand");
-  fs::remove(times);
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(times);
-  std::vector<double> ms;
-  for (long long us; in >> us;) ms.push_back(static_cast<double>(us) / 1000.0);
-  if (static_cast<int>(ms.size()) <= kSettle) return {};
-  return std::vector<double>(ms.begin() + kSettle, ms.end());
-}
-
-FrameTimes summary(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.back()};
+  return game_frames::runGame(dir, disc, kFrames,
+                              "--input " + std::string(TESS_SOURCE_DIR) +
+                                  "/bench/level_walk_input.txt bootscreens=0 bootcheck=0 level=fxlevel",
+                              0, kSettle);
 }
 
 void EffectsLevelFrame(benchmark::State& state, const char* only) {
-  const Scratch scratch;
+  const game_frames::Scratch scratch("bench_effects_frame");
   std::ifstream in(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/fxlevel.txt", std::ios::binary);
   const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const fs::path plain = discWith(scratch.dir, withoutEffects(script, only));

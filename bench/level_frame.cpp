@@ -6,67 +6,31 @@
 // out. Counters: the median and the worst frame in milliseconds at one thread
 // and at all cores, and how many times faster all cores draw the median frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench/game_frames.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using game_frames::FrameTimes;
+using game_frames::summary;
 
 constexpr int kFrames = 900;
 constexpr int kLevelSettle = 300;  // boot, load and fade-in of a level (its fade ends near frame 242)
 constexpr int kDemoSettle = 60;    // the opening movie
 
-struct FrameTimes {
-  double median = 0, worst = 0;  // milliseconds
-};
-
-// One headless run; the frames after `settle`, or nothing when the run failed. `threads` 0: the default.
-std::vector<double> runGame(const fs::path& dir, const std::string& args, int threads, int settle) {
-  const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
-  const fs::path times = dir / "times.txt";
-  const std::string env = "TESS_FRAME_TIMES=" + times.string() +
-                          (threads > 0 ? " TESS_GX_THREADS=" + std::to_string(threads) : std::string());
-  const std::string command = "cd " + dir.string() + " && env " + env + " " + game.string() + " --disc " +
-                              TESS_DISC_DIR + " --headless --nand " + (dir / "nand").string() + " --frames " +
-                              std::to_string(kFrames) + " " + args + " > log.txt 2>&1";
-  fs::remove_all(dir / "nand");
-  fs::create_directories(dir / "nand");
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(times);
-  std::vector<double> ms;
-  for (long long us; in >> us;) ms.push_back(static_cast<double>(us) / 1000.0);
-  if (static_cast<int>(ms.size()) <= settle) return {};
-  return std::vector<double>(ms.begin() + settle, ms.end());
-}
-
-FrameTimes summary(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.back()};
-}
-
-struct Scratch {
-  fs::path dir = fs::temp_directory_path() / ("bench_level_frame." + std::to_string(getpid()));
-  Scratch() { fs::create_directories(dir); }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
 
 void LevelFrame(benchmark::State& state, const char* level) {
-  const Scratch scratch;
+  const game_frames::Scratch scratch("bench_level_frame");
   const std::string args = std::string("--input ") + TESS_SOURCE_DIR +
                            "/bench/level_walk_input.txt bootscreens=0 bootcheck=0 level=" + level;
   for (auto _ : state) {
-    const std::vector<double> one = runGame(scratch.dir, args, 1, kLevelSettle);
-    const std::vector<double> all = runGame(scratch.dir, args, 0, kLevelSettle);
+    const std::vector<double> one = game_frames::runGame(scratch.dir, TESS_DISC_DIR, kFrames, args, 1, kLevelSettle);
+    const std::vector<double> all = game_frames::runGame(scratch.dir, TESS_DISC_DIR, kFrames, args, 0, kLevelSettle);
     if (one.empty() || all.empty()) {
       state.SkipWithError("the game failed (see log.txt)");
       break;
@@ -84,9 +48,9 @@ BENCHMARK_CAPTURE(LevelFrame, demolevel, "demolevel")->UseManualTime()->Unit(ben
 BENCHMARK_CAPTURE(LevelFrame, fxlevel, "fxlevel")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void DemoReference(benchmark::State& state) {
-  const Scratch scratch;
+  const game_frames::Scratch scratch("bench_level_frame");
   for (auto _ : state) {
-    const std::vector<double> all = runGame(scratch.dir, "--demo", 0, kDemoSettle);
+    const std::vector<double> all = game_frames::runGame(scratch.dir, TESS_DISC_DIR, kFrames, "--demo", 0, kDemoSettle);
     if (all.empty()) {
       state.SkipWithError("the game failed (see log.txt)");
       break;

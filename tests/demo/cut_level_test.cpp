@@ -64,16 +64,10 @@ TEST(CutLevel, TheIntroThenAScriptedSceneCutFromACloseShotToAWideOneGiveTheLevel
   ASSERT_TRUE(sound.read(game));
   const int loud = sound.loudest();
   ASSERT_GT(loud, 4000) << "the line is not heard";
-  size_t first = 0, last = 0, spoken = 0;
-  for (size_t k = 0; k < sound.peaks.size(); ++k)
-    if (sound.peaks[k] >= loud / 8) {
-      if (!first) first = k;
-      last = k;
-      ++spoken;
-    }
-  EXPECT_NEAR(double(first), double(kSpeechFrom), 3.0);
-  EXPECT_NEAR(double(last), double(kSpeechTo), 3.0);
-  EXPECT_GT(spoken, (kSpeechTo - kSpeechFrom) / 2) << "words over most of the line";
+  const demotest::HeardSound::Span spoken = sound.loudSpan(loud / 8);
+  EXPECT_NEAR(double(spoken.first), double(kSpeechFrom), 3.0);
+  EXPECT_NEAR(double(spoken.last), double(kSpeechTo), 3.0);
+  EXPECT_GT(spoken.count, (kSpeechTo - kSpeechFrom) / 2) << "words over most of the line";
 }
 
 TEST(CutLevel, TheCutscenePageSkipsTheSceneWithA) {

@@ -60,6 +60,20 @@ struct HeardSound {
   static constexpr int kLogoFloor = 200;   // the notes' tails fall below this within their movie
   static constexpr size_t kLogoGap = 3;    // windows of quiet that end a logo's sound
   int loudest() const { return peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end()); }
+  struct Span {
+    size_t first = 0, last = 0, count = 0;  // windows
+  };
+  /// The windows at or above `floor`: the first (after window 0), the last and how many.
+  Span loudSpan(int floor) const {
+    Span s;
+    for (size_t k = 0; k < peaks.size(); ++k)
+      if (peaks[k] >= floor) {
+        if (!s.first) s.first = k;
+        s.last = k;
+        ++s.count;
+      }
+    return s;
+  }
   /// Zero crossings in the 40 ms from the start of window w (a tone of f Hz crosses 0.08 f times).
   int crossings(size_t w) const {
     const size_t from = w * window, to = std::min(mono.size(), from + rate / 25);

@@ -66,16 +66,10 @@ TEST(TalkLevel, TheGuideTalksToThePlayerInItsShotsAndTheEndActionOpensTheDoor) {
   const int loud = sound.loudest();
   ASSERT_GT(loud, 4000) << "the lines are not heard";
   ASSERT_GT(sound.peaks.size(), kSpeechTo + 60);
-  size_t first = 0, last = 0, spoken = 0;
-  for (size_t k = 0; k < sound.peaks.size(); ++k)
-    if (sound.peaks[k] >= loud / 8) {
-      if (!first) first = k;
-      last = k;
-      ++spoken;
-    }
-  EXPECT_NEAR(double(first), double(kSpeechFrom), 3.0);
-  EXPECT_NEAR(double(last), double(kSpeechTo), 3.0);
-  EXPECT_GT(spoken, (kSpeechTo - kSpeechFrom) / 2) << "words over most of the lines";
+  const demotest::HeardSound::Span spoken = sound.loudSpan(loud / 8);
+  EXPECT_NEAR(double(spoken.first), double(kSpeechFrom), 3.0);
+  EXPECT_NEAR(double(spoken.last), double(kSpeechTo), 3.0);
+  EXPECT_GT(spoken.count, (kSpeechTo - kSpeechFrom) / 2) << "words over most of the lines";
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> close = halfFrame(game, kClose), wide = halfFrame(game, kWide),
