@@ -2,8 +2,9 @@
 // patrols, engages and is punched down, the three Zs are taken, the
 // checkpoint under the lamp is reached, and the goal leaves through the L4
 // story transition "storytrans4" with a save into the first slot; then the
-// third level loads and is handed over to. Golden frame: the player walking
-// under the lamp.
+// third level loads and is handed over to. The player is drawn lit: dim
+// while the lamp is far, brighter under it and brighter above than below.
+// Golden frame: the player walking under the lamp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +12,20 @@
 
 #include "tests/demo/demo_run.h"
 
+using demotest::brightness;
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 1500;
-constexpr int kUnderLamp = 480;  // capture: the player beside the lamp's post
+constexpr int kFarFromLamp = 400;  // captures: the player walking toward the lamp ...
+constexpr int kUnderLamp = 480;    // ... and beside its post
+
+// The mean brightness of a half frame's w x h box at (x, y).
+double boxBrightness(const std::vector<uint8_t>& half, int x, int y, int w, int h) {
+  return double(brightness(cropRgba(half, 320, x, y, w, h))) / (3.0 * w * h);
+}
 }  // namespace
 
 TEST(Story2, TheYardIsCrossedAndTheL4TransitionSavesAndLeadsToTheThirdLevel) {
@@ -26,8 +35,7 @@ TEST(Story2, TheYardIsCrossedAndTheL4TransitionSavesAndLeadsToTheThirdLevel) {
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  size_t at = 0;
-  for (const char* line : {"CGlobalData::LoadLevel: \"story2\"", "CGameMode_World::WorldActivation: \"story2\"",
+  EXPECT_TRUE(inOrder(log, {"CGlobalData::LoadLevel: \"story2\"", "CGameMode_World::WorldActivation: \"story2\"",
                            "CFMode_World: world \"story2\" running: 2 sectors, 24 nodes, 380 classes, 0 errors",
                            "CTriggerBoxCheckpoint: first reached",
                            "CFMode_World: world \"storytrans4\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
@@ -38,12 +46,14 @@ TEST(Story2, TheYardIsCrossedAndTheL4TransitionSavesAndLeadsToTheThirdLevel) {
                            "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
                            "CGlobalData::LoadLevel: \"story3\"", "CFMode_World: world \"story3\" running",
                            "CGameMode_TransitionWorld: hand-over to \"story3\"",
-                           "CGameMode_World::WorldActivation: \"story3\""}) {
-    const size_t next = log.find(line, at);
-    ASSERT_NE(next, std::string::npos) << "missing or out of order: " << line << "\n" << log;
-    at = next + 1;
-  }
-  const std::vector<uint8_t> lamp = halfFrame(game, kUnderLamp);
-  ASSERT_FALSE(lamp.empty());
+                           "CGameMode_World::WorldActivation: \"story3\""}))
+      << log;
+  const std::vector<uint8_t> far = halfFrame(game, kFarFromLamp), lamp = halfFrame(game, kUnderLamp);
+  ASSERT_FALSE(far.empty() || lamp.empty());
+  // The figure's chest and legs.
+  const double farChest = boxBrightness(far, 140, 60, 40, 40), chest = boxBrightness(lamp, 140, 60, 40, 40);
+  const double legs = boxBrightness(lamp, 145, 140, 30, 30);
+  EXPECT_GT(chest, 1.4 * farChest) << "the lamp lights the figure as it comes near";
+  EXPECT_GT(chest, 1.15 * legs) << "the lamp over the figure lights its chest more than its legs";
   expectMatchesGolden("story2_under_lamp.png", 320, 240, lamp);
 }

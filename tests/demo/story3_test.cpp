@@ -12,6 +12,7 @@
 
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 900;
@@ -27,19 +28,15 @@ TEST(Story3, TheTrackIsRunAndTheL7TransitionSavesAndAsksForTheFourthLevel) {
   const size_t next = log.find("CGlobalData::LoadLevel: \"story4\"");
   ASSERT_NE(next, std::string::npos) << log;
   EXPECT_EQ(log.substr(0, next).find("ERROR"), std::string::npos) << log;
-  size_t at = 0;
-  for (const char* line : {"CGlobalData::LoadLevel: \"story3\"", "CGameMode_World::WorldActivation: \"story3\"",
+  EXPECT_TRUE(inOrder(log, {"CGlobalData::LoadLevel: \"story3\"", "CGameMode_World::WorldActivation: \"story3\"",
                            "CFMode_World: world \"story3\" running: 2 sectors, 22 nodes, 380 classes, 0 errors",
                            "CFMode_World: world \"storytrans7\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
                            "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 3",
                            "CTriggerBoxCheckpoint: first reached", "CTriggerBoxCheckpoint: first reached",
                            "STATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN",
                            "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
-                           "CGlobalData::LoadLevel: \"story4\""}) {
-    const size_t found = log.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
-    at = found + 1;
-  }
+                           "CGlobalData::LoadLevel: \"story4\""}))
+      << log;
   const std::vector<uint8_t> running = halfFrame(game, kRunning);
   ASSERT_FALSE(running.empty());
   expectMatchesGolden("story3_running.png", 320, 240, running);
