@@ -1,8 +1,8 @@
 // The game's boot into "story2", the story's lamplit yard: the grunt
-// patrols, engages and is punched down, the three Zs are taken, the
-// checkpoint under the lamp is reached, and the goal leaves through the L4
-// story transition "storytrans4" with a save into the first slot; then the
-// third level loads and is handed over to. The player is drawn lit: dim
+// patrols, engages and is punched down, the three Zs and the objective token
+// are taken, the checkpoint under the lamp is reached, and the goal leaves
+// through the L4 story transition "storytrans4" with a save into the first
+// slot; then the third level loads and is handed over to. The player is drawn lit: dim
 // while the lamp is far, brighter under it and brighter above than below.
 // Golden frame: the player walking under the lamp.
 #include <gtest/gtest.h>
@@ -36,11 +36,12 @@ TEST(Story2, TheYardIsCrossedAndTheL4TransitionSavesAndLeadsToTheThirdLevel) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(inOrder(log, {"CGlobalData::LoadLevel: \"story2\"", "CGameMode_World::WorldActivation: \"story2\"",
-                           "CFMode_World: world \"story2\" running: 2 sectors, 24 nodes, 380 classes, 0 errors",
+                           "CFMode_World: world \"story2\" running: 2 sectors, 25 nodes, 380 classes, 0 errors",
                            "CTriggerBoxCheckpoint: first reached",
                            "CFMode_World: world \"storytrans4\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
                            "CPropPatrollingEnemy: 0x257D5055 Attack -> FATALITY!",
                            "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 3",
+                           "CPropMainCharacter::ProcessPickup: type 5 amount 1 taken, Z count 4",
                            "CTriggerBoxCheckpoint: first reached", "CTriggerBoxCheckpoint: first reached",
                            "STATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN",
                            "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
