@@ -4,7 +4,8 @@
 // through the L4 story transition "storytrans4" with a save into the first
 // slot; then the third level loads and is handed over to. The player is drawn lit: dim
 // while the lamp is far, brighter under it and brighter above than below.
-// Golden frame: the player walking under the lamp.
+// Golden frames: the player walking under the lamp; the transition's bar
+// filling between its two pop-ins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 constexpr int kFrames = 1500;
 constexpr int kFarFromLamp = 400;  // captures: the player walking toward the lamp ...
 constexpr int kUnderLamp = 480;    // ... and beside its post
+constexpr int kBarHalf = 1250;     // the transition's bar half full, the second pop-in just in
+constexpr int kBarFull = 1300;     // ... and nearly full
 
 // The mean brightness of a half frame's w x h box at (x, y).
 double boxBrightness(const std::vector<uint8_t>& half, int x, int y, int w, int h) {
@@ -57,4 +60,10 @@ TEST(Story2, TheYardIsCrossedAndTheL4TransitionSavesAndLeadsToTheThirdLevel) {
   EXPECT_GT(chest, 1.4 * farChest) << "the lamp lights the figure as it comes near";
   EXPECT_GT(chest, 1.15 * legs) << "the lamp over the figure lights its chest more than its legs";
   expectMatchesGolden("story2_under_lamp.png", 320, 240, lamp);
+
+  // The bar fills: the later frame has more of it and both pop-ins.
+  const std::vector<uint8_t> half = halfFrame(game, kBarHalf), full = halfFrame(game, kBarFull);
+  ASSERT_FALSE(half.empty() || full.empty());
+  EXPECT_GT(boxBrightness(full, 150, 20, 20, 120), boxBrightness(half, 150, 20, 20, 120));
+  expectMatchesGolden("story2_transition_bar.png", 320, 240, full);
 }
