@@ -2,7 +2,7 @@
 // along the track past the three Zs and the checkpoint to the goal, which
 // leaves through the L7 story transition "storytrans7" with a save into the
 // first slot and asks for the fourth level. Golden frame: the run along the
-// track seen from the side.
+// track seen from the side, the player lit by the lantern over the track.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +16,7 @@ using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 900;
-constexpr int kRunning = 300;  // capture: the player on the track past the gate
+constexpr int kRunning = 340;  // capture: the player on the track, lit by the lantern
 }  // namespace
 
 TEST(Story3, TheTrackIsRunAndTheL7TransitionSavesAndAsksForTheFourthLevel) {
@@ -29,7 +29,7 @@ TEST(Story3, TheTrackIsRunAndTheL7TransitionSavesAndAsksForTheFourthLevel) {
   ASSERT_NE(next, std::string::npos) << log;
   EXPECT_EQ(log.substr(0, next).find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(inOrder(log, {"CGlobalData::LoadLevel: \"story3\"", "CGameMode_World::WorldActivation: \"story3\"",
-                           "CFMode_World: world \"story3\" running: 2 sectors, 22 nodes, 380 classes, 0 errors",
+                           "CFMode_World: world \"story3\" running: 2 sectors, 23 nodes, 380 classes, 0 errors",
                            "CFMode_World: world \"storytrans7\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
                            "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 3",
                            "CTriggerBoxCheckpoint: first reached", "CTriggerBoxCheckpoint: first reached",
