@@ -1,8 +1,11 @@
-// The game's boot into "story3", the story's side-on run: the player runs
-// along the track past the three Zs and the checkpoint to the goal, which
+// The game's boot into "story3", the story's side-on run: the player opens
+// the pause menu's objectives page, which shows the level's objective, and
+// closes the menu; it runs along the track past the three Zs and the
+// checkpoint to the goal, which
 // leaves through the L7 story transition "storytrans7" with a save into the
-// first slot and asks for the fourth level. Golden frame: the run along the
-// track seen from the side, the player lit by the lantern over the track.
+// first slot and asks for the fourth level. Golden frames: the objectives
+// page; the run along the track seen from the side, the player lit by the
+// lantern over the track.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +18,9 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 900;
-constexpr int kRunning = 340;  // capture: the player on the track, lit by the lantern
+constexpr int kFrames = 1250;
+constexpr int kObjective = 440;  // captures: the objectives page ...
+constexpr int kRunning = 668;    // ... and the player on the track, lit by the lantern
 }  // namespace
 
 TEST(Story3, TheTrackIsRunAndTheL7TransitionSavesAndAsksForTheFourthLevel) {
@@ -37,7 +41,8 @@ TEST(Story3, TheTrackIsRunAndTheL7TransitionSavesAndAsksForTheFourthLevel) {
                            "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
                            "CGlobalData::LoadLevel: \"story4\""}))
       << log;
-  const std::vector<uint8_t> running = halfFrame(game, kRunning);
-  ASSERT_FALSE(running.empty());
+  const std::vector<uint8_t> objective = halfFrame(game, kObjective), running = halfFrame(game, kRunning);
+  ASSERT_FALSE(objective.empty() || running.empty());
+  expectMatchesGolden("story3_objective.png", 320, 240, objective);
   expectMatchesGolden("story3_running.png", 320, 240, running);
 }
