@@ -1,0 +1,54 @@
+// The story's fourth level from `game level=story4`: the giant walks down
+// the street, takes the growl and the Z, passes the checkpoint and reaches
+// the goal, whose action list prepares the camera story transition
+// "storytrans8" to "story5" and leaves through it offering the save: yes, a
+// slot, the save is written, and the transition loads the fifth level.
+// Golden frames: the giant on its street under the HUD, and the save
+// question over the transition.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/demo/demo_run.h"
+
+using demotest::DemoRun;
+using demotest::halfFrame;
+
+namespace {
+constexpr int kFrames = 800;
+constexpr int kStreet = 270, kQuestion = 400;  // captured every 2nd
+}  // namespace
+
+TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave) {
+  DemoRun game("story4");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/story4_input.txt", "level=story4 --capture-every 2"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
+  size_t p = 0;
+  for (const char* line : {"CGlobalData::LoadLevel: \"story4\"", "CGameMode_World::WorldActivation: \"story4\"",
+                           "CFMode_World: world \"story4\" running: 1 sectors, 39 nodes, 380 classes, 0 errors",
+                           "CPropMainCharacter: \"GiantSnivvet\" at (40.0, 0.0, 4000.0)",
+                           "CPropMainCharacter::ProcessPickup: type 9 amount 1 taken",
+                           "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 1",
+                           "CTriggerBoxCheckpoint: snapshot of ",  // the checkpoint
+                           "CTriggerBoxCheckpoint: snapshot of ",  // the goal
+                           "gPushMode: \"CGameMode_TransitionWorld\"",
+                           "CFMode_World: world \"storytrans8\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
+                           "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
+                           "BGAMESAVE_SAVEYN -> BGAMESAVE_SAVEINPROGRESS", "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
+                           "CGameMode_World::PreShutdown: \"story4\"", "CGlobalData::LoadLevel: \"story5\""}) {
+    const size_t next = log.find(line, p);
+    ASSERT_NE(next, std::string::npos) << line << "\n" << log;
+    p = next + 1;
+  }
+  // The seed stays out of the giant's reach all the way down the street.
+  EXPECT_EQ(log.find("ProcessPickup: type 7"), std::string::npos) << log;
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> street = halfFrame(game, kStreet), question = halfFrame(game, kQuestion);
+  ASSERT_FALSE(street.empty() || question.empty());
+  expectMatchesGolden("story4_street.png", w, h, street);
+  expectMatchesGolden("story4_save_question.png", w, h, question);
+}
