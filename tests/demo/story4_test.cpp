@@ -2,9 +2,10 @@
 // the street, takes the growl and the Z, passes the checkpoint and reaches
 // the goal, whose action list prepares the camera story transition
 // "storytrans8" to "story5" and leaves through it offering the save: yes, a
-// slot, the save is written, and the transition loads the fifth level.
-// Golden frames: the giant on its street under the HUD, and the save
-// question over the transition.
+// slot, the save is written; the transition loads the fifth level, shows its
+// scene through its own camera while the line plays and hands over to the
+// fifth level by itself. Golden frames: the giant on its street under the
+// HUD, the save question over the transition and the transition's scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +16,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 800;
-constexpr int kStreet = 270, kQuestion = 400;  // captured every 2nd
+constexpr int kFrames = 1180;
+constexpr int kStreet = 270, kQuestion = 400, kScene = 1000;  // captured every 2nd
 }  // namespace
 
 TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave) {
@@ -26,6 +27,7 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no music stream"), std::string::npos) << log;  // the level's own music
   EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
   size_t p = 0;
   for (const char* line : {"CGlobalData::LoadLevel: \"story4\"", "CGameMode_World::WorldActivation: \"story4\"",
@@ -39,7 +41,10 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave)
                            "CFMode_World: world \"storytrans8\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
                            "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
                            "BGAMESAVE_SAVEYN -> BGAMESAVE_SAVEINPROGRESS", "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
-                           "CGameMode_World::PreShutdown: \"story4\"", "CGlobalData::LoadLevel: \"story5\""}) {
+                           "CGameMode_World::PreShutdown: \"story4\"", "CGlobalData::LoadLevel: \"story5\"",
+                           "CFMode_World: world \"story5\" running", "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
+                           "CGameMode_TransitionWorld: hand-over to \"story5\"",
+                           "CGameMode_World::WorldActivation: \"story5\""}) {
     const size_t next = log.find(line, p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next + 1;
@@ -47,8 +52,10 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave)
   // The seed stays out of the giant's reach all the way down the street.
   EXPECT_EQ(log.find("ProcessPickup: type 7"), std::string::npos) << log;
   const int w = 320, h = 240;
-  const std::vector<uint8_t> street = halfFrame(game, kStreet), question = halfFrame(game, kQuestion);
-  ASSERT_FALSE(street.empty() || question.empty());
+  const std::vector<uint8_t> street = halfFrame(game, kStreet), question = halfFrame(game, kQuestion),
+                             scene = halfFrame(game, kScene);
+  ASSERT_FALSE(street.empty() || question.empty() || scene.empty());
   expectMatchesGolden("story4_street.png", w, h, street);
   expectMatchesGolden("story4_save_question.png", w, h, question);
+  expectMatchesGolden("story4_camera_transition.png", w, h, scene);
 }

@@ -26,6 +26,7 @@ TEST(Story5, TheCraftChasesTheBossToTheGoalAndLeavesThroughTheStoryTransitionWit
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no music stream"), std::string::npos) << log;  // the level's own music
   size_t p = 0;
   for (const char* line : {"CGlobalData::LoadLevel: \"story5\"", "CGameMode_World::WorldActivation: \"story5\"",
                            "CFMode_World: world \"story5\" running: 1 sectors, 16 nodes, 380 classes, 0 errors",
