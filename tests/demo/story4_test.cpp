@@ -6,8 +6,11 @@
 // scene through its own camera while the line plays and hands over to the
 // fifth level by itself. Golden frames: the giant on its street under the
 // HUD, the save question over the transition and the transition's scene.
+// A second process boots on the flash memory the first left: the boot's load
+// takes the level's save from its slot and the front end comes up on it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/demo/demo_run.h"
@@ -20,7 +23,7 @@ constexpr int kFrames = 1180;
 constexpr int kStreet = 270, kQuestion = 400, kScene = 1000;  // captured every 2nd
 }  // namespace
 
-TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave) {
+TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASaveTheNextBootLoads) {
   DemoRun game("story4");
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/story4_input.txt", "level=story4 --capture-every 2"), 0)
@@ -58,4 +61,16 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASave)
   expectMatchesGolden("story4_street.png", w, h, street);
   expectMatchesGolden("story4_save_question.png", w, h, question);
   expectMatchesGolden("story4_camera_transition.png", w, h, scene);
+
+  DemoRun next("story4_load");
+  next.gameBoot = true;
+  next.frontEnd = true;
+  std::filesystem::copy(game.out / "nand", next.out / "nand", std::filesystem::copy_options::recursive |
+                                                                  std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(next.run(372, "tests/demo/save_slots_input.txt", "bootcheck=1"), 0) << next.text("log.txt");
+  const std::string loaded = next.text("debugLog.txt");
+  EXPECT_EQ(loaded.find("ERROR"), std::string::npos) << loaded;
+  EXPECT_TRUE(demotest::inOrder(loaded, {"CLoadSaveManager: the save of \"story4\" is loaded, saving on",
+                                         "CGameMode_FullFrontEnd: menu set up"}))
+      << loaded;
 }
