@@ -1,13 +1,14 @@
 // The story's fourth level from `game level=story4`: the giant walks down
-// the street, takes the growl and the Z, passes the checkpoint and reaches
-// the goal, whose action list prepares the camera story transition
-// "storytrans8" to "story5" and leaves through it offering the save: yes, a
-// slot, the save is written; the transition loads the fifth level, shows its
-// scene through its own camera while the line plays and hands over to the
-// fifth level by itself. Golden frames: the giant on its street under the
-// HUD, the save question over the transition and the transition's scene.
-// A second process boots on the flash memory the first left: the boot's load
-// takes the level's save from its slot and the front end comes up on it.
+// the street firing its eye laser, takes the growl and the Z, passes the
+// checkpoint and reaches the goal, whose action list prepares the camera
+// story transition "storytrans8" to "story5" and leaves through it offering
+// the save: yes, a slot, the save is written; the transition loads the fifth
+// level, shows its scene through its own camera while the line plays and
+// hands over to the fifth level by itself. Golden frames: the giant and its
+// beam on its street under the HUD, the save question over the transition
+// and the transition's scene. A second process boots on the flash memory the
+// first left: the boot's load takes the level's save from its slot and the
+// front end comes up on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,7 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASaveT
                            "CPropMainCharacter::ProcessPickup: type 9 amount 1 taken",
                            "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 1",
                            "CTriggerBoxCheckpoint: snapshot of ",  // the checkpoint
+                           "GiantSnivvet: laser beam on",
                            "CTriggerBoxCheckpoint: snapshot of ",  // the goal
                            "gPushMode: \"CGameMode_TransitionWorld\"",
                            "CFMode_World: world \"storytrans8\" running: 1 sectors, 5 nodes, 380 classes, 0 errors",
