@@ -1,14 +1,15 @@
-// The story's fourth level from `game level=story4`: the giant walks down
+// The story's fourth level from `game level=story4`: the level's objective
+// shows on the pause menu's page until A takes it away; the giant walks down
 // the street firing its eye laser, takes the growl and the Z, passes the
 // checkpoint and reaches the goal, whose action list prepares the camera
 // story transition "storytrans8" to "story5" and leaves through it offering
 // the save: yes, a slot, the save is written; the transition loads the fifth
 // level, shows its scene through its own camera while the line plays and
-// hands over to the fifth level by itself. Golden frames: the giant and its
-// beam on its street under the HUD, the save question over the transition
-// and the transition's scene. A second process boots on the flash memory the
-// first left: the boot's load takes the level's save from its slot and the
-// front end comes up on it.
+// hands over to the fifth level by itself. Golden frames: the objective's
+// page over the level, the giant and its beam on its street under the HUD,
+// the save question over the transition and the transition's scene. A second
+// process boots on the flash memory the first left: the boot's load takes
+// the level's save from its slot and the front end comes up on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,8 +21,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 1180;
-constexpr int kStreet = 270, kQuestion = 400, kScene = 1000;  // captured every 2nd
+constexpr int kFrames = 1280;
+constexpr int kObjective = 280, kStreet = 370, kQuestion = 500, kScene = 1100;  // captured every 2nd
 }  // namespace
 
 TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASaveTheNextBootLoads) {
@@ -57,9 +58,10 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASaveT
   // The seed stays out of the giant's reach all the way down the street.
   EXPECT_EQ(log.find("ProcessPickup: type 7"), std::string::npos) << log;
   const int w = 320, h = 240;
-  const std::vector<uint8_t> street = halfFrame(game, kStreet), question = halfFrame(game, kQuestion),
-                             scene = halfFrame(game, kScene);
-  ASSERT_FALSE(street.empty() || question.empty() || scene.empty());
+  const std::vector<uint8_t> objective = halfFrame(game, kObjective), street = halfFrame(game, kStreet),
+                             question = halfFrame(game, kQuestion), scene = halfFrame(game, kScene);
+  ASSERT_FALSE(objective.empty() || street.empty() || question.empty() || scene.empty());
+  expectMatchesGolden("story4_objective.png", w, h, objective);
   expectMatchesGolden("story4_street.png", w, h, street);
   expectMatchesGolden("story4_save_question.png", w, h, question);
   expectMatchesGolden("story4_camera_transition.png", w, h, scene);
