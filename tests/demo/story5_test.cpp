@@ -1,10 +1,11 @@
-// The story's fifth level from `game level=story5`: the craft chases the
+// The story's fifth level from `game level=story5`: the level's objective
+// shows on the pause menu's page until A takes it away; the craft chases the
 // boss along the flight path, through the boss's laser sweep and the
 // checkpoint, to the goal, whose action list prepares the story transition
 // "storytrans" to "story6" and leaves through it offering the save: yes, a
 // slot, and the save is written. The run ends on the saved message, before
-// the transition loads the next level. Golden frames: the boss's beam across
-// the craft's window, and the save question.
+// the transition loads the next level. Golden frames: the objective's page,
+// the boss's beam across the craft's window, and the save question.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +16,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 690;
-constexpr int kChase = 400, kQuestion = 510;  // captured every 2nd
+constexpr int kFrames = 790;
+constexpr int kObjective = 280, kChase = 440, kQuestion = 610;  // captured every 2nd
 }  // namespace
 
 TEST(Story5, TheCraftChasesTheBossToTheGoalAndLeavesThroughTheStoryTransitionWithASave) {
@@ -43,8 +44,10 @@ TEST(Story5, TheCraftChasesTheBossToTheGoalAndLeavesThroughTheStoryTransitionWit
     p = next + 1;
   }
   const int w = 320, h = 240;
-  const std::vector<uint8_t> chase = halfFrame(game, kChase), question = halfFrame(game, kQuestion);
-  ASSERT_FALSE(chase.empty() || question.empty());
+  const std::vector<uint8_t> objective = halfFrame(game, kObjective), chase = halfFrame(game, kChase),
+                             question = halfFrame(game, kQuestion);
+  ASSERT_FALSE(objective.empty() || chase.empty() || question.empty());
+  expectMatchesGolden("story5_objective.png", w, h, objective);
   expectMatchesGolden("story5_chase.png", w, h, chase);
   expectMatchesGolden("story5_save_question.png", w, h, question);
 }
