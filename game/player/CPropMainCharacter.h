@@ -466,6 +466,8 @@ class CPropMainCharacter : public CPropCharacter {
   void releaseCostumePackage();
   /// The class's effect node switched on while the effect time lasts, off when it runs out.
   void updateEffectTime();
+  /// The giant form's effect follows the antennae and shows the laser's charge.
+  void updateGiantEffect();
   /// Unheld frames in the new level without the letterbox; past five the player counts as settled.
   void countSettledFrames();
   /// The bounce's stand-in's ground shadow from this frame's altitude probe (level kind 0).
