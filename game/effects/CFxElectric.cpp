@@ -428,6 +428,31 @@ void CFxJacobsLadder::FreeRails() {
   railPoints = 0;
 }
 
+void CFxJacobsLadder::SetRails(CFTransform* const* start, CFTransform* const* end, int count) {
+  FreeRails();
+  if (count < 1 || !start || !end) return;
+  for (int i = 0; i < count; ++i)
+    if (!start[i] || !end[i]) {
+      bkPrintf("CFxJacobsLadder::SetRails: WARNING - a rail point is missing, the ladder stays idle\n");
+      return;
+    }
+  startRail = GAME_NEW CFTransform*[count];
+  endRail = GAME_NEW CFTransform*[count];
+  if (!startRail || !endRail) {
+    delete[] startRail;
+    delete[] endRail;
+    startRail = endRail = nullptr;
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    startRail[i] = start[i];
+    endRail[i] = end[i];
+    startRail[i]->AddRef(FREF_STRONG);
+    endRail[i]->AddRef(FREF_STRONG);
+  }
+  railPoints = count;
+}
+
 void CFxJacobsLadder::PostLoadFixup(CFMode_World* world, int pass) {
   CFxElectric::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
@@ -443,21 +468,9 @@ void CFxJacobsLadder::PostLoadFixup(CFMode_World* world, int pass) {
     if (!all) {
       bkPrintf("CFxJacobsLadder::PostLoadFixup: WARNING - a rail node is missing, the ladder stays idle\n");
     } else if (ladderTransform) {
-      startRail = GAME_NEW CFTransform*[2];
-      endRail = GAME_NEW CFTransform*[2];
-      if (startRail && endRail) {
-        for (int i = 0; i < 2; ++i) {
-          startRail[i] = nodes[i]->currentTransform;
-          endRail[i] = nodes[2 + i]->currentTransform;
-          startRail[i]->AddRef(FREF_STRONG);
-          endRail[i]->AddRef(FREF_STRONG);
-        }
-        railPoints = 2;
-      } else {
-        delete[] startRail;
-        delete[] endRail;
-        startRail = endRail = nullptr;
-      }
+      CFTransform* const start[2] = {nodes[0]->currentTransform, nodes[1]->currentTransform};
+      CFTransform* const end[2] = {nodes[2]->currentTransform, nodes[3]->currentTransform};
+      SetRails(start, end, 2);
     }
   }
   climbDirection = 1;

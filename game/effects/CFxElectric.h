@@ -88,6 +88,9 @@ class CFxJacobsLadder : public CFxElectric {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// Without rails nothing at all; else the climb, both ends placed on the rails, then the arc's own steps.
   void Update() override;
+  /// Both rails replaced by count points each (start rail from start, end rail from end), the old ones let go;
+  /// each entry gets a reference of its own. A null entry or a count below 1 leaves the ladder without rails.
+  void SetRails(CFTransform* const* start, CFTransform* const* end, int count);
 
   CFTransform* ladderTransform;  // the arc's end, moved along the end rail
   CFTransform** startRail = nullptr;

@@ -290,6 +290,7 @@ void CPropMainCharacter::Update() {
   }
   updateEffectTime();
   const int ready = CheckCurrentGameType();
+  updateGiantEffect();
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
   if (w && !(w->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {

@@ -67,6 +67,8 @@ constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 constexpr float MAINCHARACTER_RECOIL_TIME = 0.25f;
 /// Share of the hop a recoil gives in the air.
 constexpr float MAINCHARACTER_RECOIL_AIR_HOP = 0.2f;
+/// The overlay a bounce off a springy prop plays.
+constexpr int32_t MAINCHARACTER_BOUNCE_OVERLAY = 14;
 // Movement classes.
 constexpr int32_t MAINCHARACTER_IDLE = 1;
 constexpr int32_t MAINCHARACTER_WALK = 2;
@@ -466,6 +468,10 @@ class CPropMainCharacter : public CPropCharacter {
   void releaseCostumePackage();
   /// The class's effect node switched on while the effect time lasts, off when it runs out.
   void updateEffectTime();
+  /// The giant form's effect follows the antennae and shows the laser's charge.
+  void updateGiantEffect();
+  /// The laser cools by the profile's rate each input frame; below its release level it may fire again.
+  void coolLaser();
   /// Unheld frames in the new level without the letterbox; past five the player counts as settled.
   void countSettledFrames();
   /// The bounce's stand-in's ground shadow from this frame's altitude probe (level kind 0).

@@ -14,6 +14,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/effects/CFxElectric.h"
 #include "game/effects/UtilEffects.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
@@ -258,6 +259,8 @@ void CPropMainCharacter::InitGiantSnivvet() {
         std::snprintf(name, sizeof name, side ? "rantenna%d" : "lantenna%d", i + 1);
         giantAntennae[side][i] = GAME_NEW CFActorNodeTransform(actor, bkStringCRC(name, 0), 0xC0000000u);
       }
+    // The arc climbs between the antennae: left ones carry its start, right ones its end.
+    if (auto* ladder = dynamic_cast<CFxJacobsLadder*>(effect)) ladder->SetRails(giantAntennae[0], giantAntennae[1], 5);
     UtilSwitchOnEffectRecursive(effect, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
   }
   if (_TBBody* lead = *bodyHandle) savedCollisionCallback = lead->collisionCallback;
@@ -266,6 +269,19 @@ void CPropMainCharacter::InitGiantSnivvet() {
   if (currentTransform)
     if (CFleeingCrowdManager* crowd = gFleeingCrowdManager())
       crowd->AddFollowingThreat(currentTransform->position, kGiantCrowdRange);
+}
+
+void CPropMainCharacter::updateGiantEffect() {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  CFWorldNode* effect = m ? m->giantAntennaNode.node : nullptr;
+  if (!effect || !giantAntennae[0][0]) return;
+  for (auto& side : giantAntennae)
+    for (CFTransform* t : side)
+      if (t) static_cast<CFActorNodeTransform*>(t)->Evaluate();
+  // The arc's intensity is the charge shown: it reaches full length as the laser becomes ready. The arc has no
+  // particle mode, scale, rate or size of its own for the charge to switch.
+  float charge = states.GiantSnivvet.laserCharge;
+  effect->UserFunction4(&charge);
 }
 
 void CPropMainCharacter::ReleaseGiantAntennae() {

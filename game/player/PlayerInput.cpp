@@ -8,8 +8,10 @@
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
+#include "game/cameras/CCamera2_5D.h"
 #include "game/core/CRevolutionController.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "input/channelMap.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
@@ -160,7 +162,12 @@ void CPropMainCharacter::PlayerUpdate() {
       stickFacingMemo.Keep(key, targetFacing);
     }
   }
-  if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) {
+    splineSide = x < 0.0f ? 1 : -1;
+    // Seen from the track's other side the stick's left is the track's right.
+    if (const auto* sideOn = dynamic_cast<const CCamera2_5D*>(fCurrentCamera); sideOn && sideOn->m_boOtherSide)
+      splineSide = -splineSide;
+  }
   inputWord |= buttonWord(controller, set);
   UpdateInvulnerable();
   UpdateDustTrail();
@@ -169,11 +176,18 @@ void CPropMainCharacter::PlayerUpdate() {
     std::memcpy(v, (*bodyHandle)->velocity, sizeof v);
     v[1] = bounceSpeed;
     Character_SetVelocity(v, 0, 0);
+    if (animSystem) animSystem->OverlaySingleAnim(MAINCHARACTER_BOUNCE_OVERLAY, 0.4f, 0.2f, 0);
   }
   // Served: the next bounce starts from the speed it lands with, not from this one's.
   bouncePending = 0;
   bounceSpeed = 0.0f;
   UpdateRecoil();
+  coolLaser();
+}
+
+void CPropMainCharacter::coolLaser() {
+  flight.laserHeat = std::fmax(flight.laserHeat - ProfileWord(FLY_LASER_COOLING), 0.0f);
+  if (flight.laserHeat < ProfileWord(FLY_OVERHEAT_RELEASE)) flight.overheated = 0;
 }
 
 void CPropMainCharacter::UpdateRecoil() {

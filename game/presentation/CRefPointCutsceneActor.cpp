@@ -91,8 +91,8 @@ int CRefPointCutsceneActor::SetupActor(CPropBase* prop, unsigned int animCrc, CF
   auto* own = actor ? dynamic_cast<CFAnimationResource*>(actor->animationResource) : nullptr;
   // Only an animation resource can be put back: a prop whose clips come from elsewhere keeps its own.
   if (actor && lend && (own || !actor->animationResource)) {
+    // The link holds the lent set; the own set is held here while it is unlinked.
     if (own) own->AddRef();
-    lend->AddRef();
     savedAnimation = own;
     actor->SetAnimationResource(lend);
     lent = true;
@@ -115,7 +115,7 @@ void CRefPointCutsceneActor::ResetActor() {
   CFAnimatingActorResource* actor = prop->AnimatingActor();
   if (lent) {
     if (actor) actor->SetAnimationResource(savedAnimation);
-    else if (savedAnimation) savedAnimation->Release();
+    if (savedAnimation) savedAnimation->Release();
     savedAnimation = nullptr;
     lent = false;
   }

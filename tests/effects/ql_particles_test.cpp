@@ -7,7 +7,8 @@
 // systems of the wrong kind dropped, the alpha test let go after drawing
 // (and seen by the host round every path's draw, then set back),
 // colour variation drawing each particle in its own colour, and flat
-// particles drawn level, staged a batch at a time.
+// particles drawn level, staged a batch at a time, and a lifetime that
+// switches the system off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -599,3 +600,34 @@ TEST_F(QLParticlesTest, NewbornsInheritTheMotionOfTheNodeTheEmitterIsAttachedTo)
   s->attachment = nullptr;
   parentNode.currentTransform = nullptr;
 }
+
+namespace {
+// A system given a lifetime switches off when it runs out, emits no more, and finishes once its last particle
+// has died.
+TEST_F(QLParticlesTest, ALifetimeSwitchesTheSystemOffAndItsLastParticleFinishesIt) {
+  CQLDefaultParticleSystem* s = spray(still());
+  ASSERT_NE(s, nullptr);
+  s->effectFlags &= ~FEFFECT_NOLIFETIME;
+  s->lifetime = 0.5f;
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CFSystem::deltaT60ths = 1.0f;
+  int frames = 0;
+  while (!(s->effectFlags & FEFFECT_SWITCHINGOFF) && frames < 120) {
+    s->Update();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 30, 1);  // the update that passes half a second
+  const int left = live(s);
+  EXPECT_GT(left, 0);
+  s->Update();
+  EXPECT_LE(live(s), left);
+  while (live(s) && frames < 240) {
+    EXPECT_EQ(s->effectFlags & FEFFECT_FINISHED, 0u);
+    s->Update();
+    ++frames;
+  }
+  s->Update();
+  EXPECT_NE(s->effectFlags & FEFFECT_FINISHED, 0u);
+  EXPECT_EQ(s->nodeFlags & FNODE_SHOWN, 0u);
+}
+}  // namespace

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "framework/CFActorResource.h"
+#include "framework/CFAnimatingActorResource.h"
+#include "framework/CFAnimationResource.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -452,6 +455,40 @@ TEST_F(CutsceneActorPlaceTest, SoundsPausedAndBarsShownWhileItPlays) {
     LogOf([&] { run(1000); });
     expectAllGivenBack();
   }
+}
+
+// The class's animations are lent to the prop's actor for the cutscene and its own set comes back after, each
+// held by the actor's link alone and the lent set by the class as well.
+TEST_F(CutsceneActorPlaceTest, TheClassAnimationsAreLentForTheCutsceneAndTheActorsOwnComeBack) {
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  auto* actor = bkNew(0x100D) CFAnimatingActorResource(0, "figure", 4, 0);
+  auto* own = bkNew(0x100D) CFAnimationResource(0, bkStringCRC("figure", 0));
+  actor->SetAnimationResource(own);
+  own->Release();  // the link's reference is the only one
+  auto* lent = bkNew(0x100D) CFAnimationResource(0, 0xC0715CE5u);
+  actorSettings()->animation.client = lent;
+  prop->actorResource = actor;
+  prop->animationSlots = 1;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "a second cutscene" : "the first cutscene");
+    LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+    ASSERT_TRUE(cutscenes->Busy());
+    EXPECT_EQ(actor->animationResource, lent);
+    EXPECT_EQ(own->refCount, 1) << "held while unlinked";
+    EXPECT_EQ(lent->refCount, 2) << "the class's and the link's";
+    first.actor->playbackTime = 0.0f;
+    LogOf([&] { run(1000); });
+    EXPECT_FALSE(place->IsActing());
+    EXPECT_EQ(actor->animationResource, own);
+    EXPECT_EQ(own->refCount, 1);
+    EXPECT_EQ(lent->refCount, 1);
+  }
+  prop->actorResource = nullptr;
+  actor->Release();
+  actorSettings()->animation.client = nullptr;
+  lent->Release();
+  delete feResourceHandler;
+  feResourceHandler = nullptr;
 }
 
 // The node's factory row makes a cutscene camera node, whose camera views through the actor of its class.

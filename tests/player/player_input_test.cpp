@@ -1,8 +1,12 @@
 // The player's input word, stick and facing from its controller's channels,
-// and the recoil of a hit.
+// the side-on camera's side, the recoil of a hit, a bounce's overlay and the
+// laser's cooling.
 #include <cmath>
 
+#include "game/cameras/CCamera2_5D.h"
 #include "game/core/CRevolutionController.h"
+#include "game/core/GameNew.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "input/channelMap.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
@@ -137,6 +141,78 @@ TEST_F(PlayerInputTest, SplineTravelFoldsTheStickOntoX) {
     word();
     EXPECT_NEAR(snivvet->stick[0], r.foldedX, 1e-3f);
     EXPECT_EQ(snivvet->stick[2], 0.0f);
+  }
+}
+
+// The side the player faces follows the stick's X; seen from the track's other side (the side-on camera's flag)
+// it is the other way round.
+TEST_F(PlayerInputTest, TheSideOnCamerasOtherSideTurnsTheSplineSideRound) {
+  loadWorld(kRemote, MAINCHARACTER_SPLINE_TRAVEL);
+  playerFrame();
+  CCamera2_5D sideOn("SideOn", 0);
+  CFCamera* const was = fCurrentCamera;
+  struct Row {
+    float x;
+    bool otherSide, current;
+    int side;
+  };
+  const Row rows[] = {{-0.8f, false, true, 1},  {0.8f, false, true, -1}, {-0.8f, true, true, -1},
+                      {0.8f, true, true, 1},    {-0.8f, true, false, 1}, {0.0f, true, true, 7}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.x << (r.otherSide ? " other side" : "") << (r.current ? "" : " not current"));
+    sideOn.m_boOtherSide = r.otherSide;
+    fCurrentCamera = r.current ? &sideOn : nullptr;
+    snivvet->splineSide = 7;  // a still stick leaves it
+    clearChannels();
+    set(0, int32_t(-r.x * 32760.0f), 0);
+    word();
+    EXPECT_EQ(snivvet->splineSide, r.side);
+  }
+  fCurrentCamera = was;
+}
+
+// Each input frame the laser cools by the profile's rate (word 13) down to 0, and may fire again once below its
+// release level (word 14).
+TEST_F(PlayerInputTest, TheLaserCoolsByTheProfileAndIsReleasedBelowItsLevel) {
+  loadWorld(kRemote);
+  clearChannels();
+  const float cooling = snivvet->ProfileWord(FLY_LASER_COOLING);
+  const float release = snivvet->ProfileWord(FLY_OVERHEAT_RELEASE);
+  ASSERT_GT(cooling, 0.0f);
+  struct Row {
+    float heat;
+    float after;
+    int overheated;
+  };
+  const Row rows[] = {{release + 2.0f * cooling, release + cooling, 1},
+                      {release + 0.5f * cooling, release - 0.5f * cooling, 0},
+                      {0.5f * cooling, 0.0f, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.heat);
+    snivvet->flight.laserHeat = r.heat;
+    snivvet->flight.overheated = 1;
+    word();
+    EXPECT_NEAR(snivvet->flight.laserHeat, r.after, 1e-4f);
+    EXPECT_EQ(snivvet->flight.overheated, r.overheated);
+  }
+}
+
+// A bounce off a springy prop plays the bounce's overlay as it lifts the player; a request of no speed does not.
+TEST_F(PlayerInputTest, ABounceRequestPlaysTheBounceOverlay) {
+  loadWorld(kRemote);
+  clearChannels();
+  if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+  for (float speed : {0.0f, 500.0f}) {
+    SCOPED_TRACE(speed);
+    snivvet->animSystem->active[MAINCHARACTER_BOUNCE_OVERLAY] = 0;
+    snivvet->bouncePending = 1;
+    snivvet->bounceSpeed = speed;
+    word();
+    EXPECT_EQ(snivvet->animSystem->IsOverlayAnimActive(MAINCHARACTER_BOUNCE_OVERLAY), speed > 0.0f ? 1 : 0);
+    EXPECT_EQ(snivvet->bouncePending, 0);
+    if (speed > 0.0f) {
+      EXPECT_EQ(snivvet->body->velocity[1], speed);
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 // nodes, and a class that names nodes the world lacks.
 #include "display/rendertarget.h"
 #include "display/texture.h"
+#include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CStringCRC.h"
+#include "game/core/MainCharacterLoaderInfo.h"
 #include "framework/CFResourceClient.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
@@ -290,6 +292,39 @@ TEST_F(PlayerNodeStepsTest, MissingNodesAreToldOnceAtFixup) {
     for (int f = 0; f < 5; ++f) playerFrame();
   });
   EXPECT_EQ(frames.find("which does not exist"), std::string::npos) << frames;
+}
+
+// The costume the loader table picks for the player (the row its class names, the choice its group's progress
+// record holds) is wanted by the world while the player is in it and let go at the first shutdown pass.
+TEST_F(PlayerNodeStepsTest, TheChosenCostumesPackageIsLetGoAtShutdown) {
+  static const TMainCharacterCostume kSuits[] = {{"p_suit0", "suit0"}, {"p_suit1", "suit1"}, {"", ""}};
+  g_pxMainCharacterLoaderInfo[5] = {kSuits, 2, 0};
+  state->progress.m_axBonusSelection[2].anChoice[0] = 1;
+  CFPackageHandler* handler = bkNew(0x100D) CFPackageHandler();
+  handler->fInitialise();
+  fePackageHandler = handler;
+  CFEntityClass* defaults = EntityClassFactory_MainCharacter();
+  TECMainCharacterParameters* m = fMainCharacterSettings(defaults);
+  m->controllerNode.crc = bkStringLwrCRC("pad", 0);
+  m->character.object.prop.costume = 5;
+  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+      fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  script(kRemote);
+  log = LogOf([&] { ASSERT_TRUE(load({players::controllerNode("Pad", playerPad()), player("Snivvet", cls)})); });
+  snivvet = as<CPropMainCharacter>("Snivvet");
+  ASSERT_NE(snivvet, nullptr);
+  CFPackage* suit = handler->GetPackageHandle("p_suit1");
+  ASSERT_NE(suit, nullptr);
+  EXPECT_EQ(suit->priority, 4);
+  EXPECT_EQ(handler->GetPackageHandle("p_suit0")->priority, 0);  // the costume not chosen is never asked for
+  snivvet->PreShutdown(fFirstShutdownPassNumber);
+  EXPECT_EQ(suit->priority, 0);
+  for (const TFPackageRequest& r : suit->requests) EXPECT_NE(r.mode, static_cast<CFMode*>(world));
+  fePackageHandler = nullptr;
+  handler->fShutdown();
+  delete handler;
+  g_pxMainCharacterLoaderInfo[5] = {};
 }
 }  // namespace
 }  // namespace player_world

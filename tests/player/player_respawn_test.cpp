@@ -2,8 +2,10 @@
 // set-ups, and the boxes that kill the player or offer it a mechanism.
 #include <cmath>
 
+#include "game/effects/CFxElectric.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "framework/CFActorNodeTransform.h"
+#include "framework/CFActorResource.h"
 #include "game/core/CConversationManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/props/CHotOrColdManager.h"
@@ -18,10 +20,13 @@
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
+#include "game/core/GameNew.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "tests/effects/registered_factory.h"
 #include "tests/support/player_world.h"
+#include "tools/world_writer_arcs.h"
 
 namespace player_world {
 namespace {
@@ -565,15 +570,22 @@ TEST_F(PlayerRespawnTest, TheSpawnRestartsTheHotOrColdTrackerFromThePlayersNewPl
   }
 }
 
-TEST_F(PlayerRespawnTest, TheGiantFormsEffectFollowsTheAntennaeUntilTheFormEnds) {
+TEST_F(PlayerRespawnTest, TheGiantFormsArcClimbsTheAntennaeAndShowsTheChargeUntilTheFormEnds) {
   for (bool withEffect : {true, false}) {
     SCOPED_TRACE(withEffect ? "with the effect node" : "without it");
-    gSetNodeFactory("CFxHotRodSmoke", NodeFactory_CFxHotRodSmoke);
-    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(),
-              {tools::hotRodSmokeNode("Antennae", tools::hotRodSmokeDefaults(), 0.0f, 0.0f, 0.0f)}, 7);
-    auto* effect = static_cast<CFWorldNodeEffect*>(node("Antennae"));
-    ASSERT_NE(effect, nullptr);
-    snivvet->MainCharacterSettings()->giantAntennaNode.node = withEffect ? effect : nullptr;
+    fxUseNodeFactory("CFxJacobsLadder", NodeFactory_CFxJacobsLadder);
+    TECJacobsLadderEffectParameters arc = tools::ladderDefaults();
+    arc.railsOff = 1;  // the antennae are its rails
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {tools::ladderNode("Antennae", arc, 0.0f, 0.0f, 0.0f)}, 7);
+    auto* ladder = dynamic_cast<CFxJacobsLadder*>(node("Antennae"));
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_EQ(ladder->railPoints, 0);
+    snivvet->MainCharacterSettings()->giantAntennaNode.node = withEffect ? ladder : nullptr;
+    // An actor placed away from the player, without antenna nodes: the antennae stand where it stands.
+    auto* actor = new CFActorResource(0, "giant", 8, 0);
+    const float placed[4] = {40.0f, 75.0f, -60.0f, 1.0f};
+    actor->transform = GAME_NEW CFTransform(placed, 0);
+    snivvet->actorResource = actor;
     frame();
     ASSERT_STREQ(current(), "GiantSnivvet");
     for (int side = 0; side < 2; ++side)
@@ -587,16 +599,37 @@ TEST_F(PlayerRespawnTest, TheGiantFormsEffectFollowsTheAntennaeUntilTheFormEnds)
         const std::string name = std::string(side ? "rantenna" : "lantenna") + std::to_string(i + 1);
         EXPECT_EQ(t->nodeCRC, bkStringCRC(name.c_str(), 0)) << name;
         EXPECT_EQ(t->actor, snivvet->ActorResource());
+        EXPECT_EQ((side ? ladder->endRail : ladder->startRail)[i], t) << name;
       }
-    if (withEffect) {
-      EXPECT_EQ(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
+    if (!withEffect) {
+      EXPECT_EQ(ladder->railPoints, 0);
+      snivvet->actorResource = nullptr;
+      delete actor;
+      TearDown();
+      SetUp();
+      continue;
+    }
+    EXPECT_EQ(ladder->railPoints, 5);
+    EXPECT_EQ(ladder->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
+    // Each frame the antennae follow the actor and the arc's intensity is the laser's charge.
+    const struct {
+      float charge, intensity;
+    } charges[] = {{0.4f, 0.4f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    float* at = actor->transform->position;
+    for (const auto& c : charges) {
+      at[0] += 37.0f;
+      snivvet->states.GiantSnivvet.laserCharge = c.charge;
+      frame();
+      EXPECT_FLOAT_EQ(ladder->intensity, c.intensity);
+      for (auto& side : snivvet->giantAntennae)
+        for (CFTransform* t : side) EXPECT_FLOAT_EQ(t->position[0], at[0]);
     }
     snivvet->DeleteGameTypeData(1);
     for (auto& side : snivvet->giantAntennae)
       for (CFTransform* t : side) EXPECT_EQ(t, nullptr);
-    if (withEffect) {
-      EXPECT_NE(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
-    }
+    EXPECT_NE(ladder->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
+    snivvet->actorResource = nullptr;
+    delete actor;
     TearDown();
     SetUp();
   }
