@@ -1,11 +1,12 @@
-// The pause menu's code, bonus and status pages from the front end's sub-menu:
-// a save of 250 Zs with saving on is loaded at boot. The code bubble opens the
-// code page, whose slots spell TOKENS; sent, the word unlocks its bonus (the
-// Z count up to 30,000 in the log) and the message page shows its unlock
-// text. The bonus bubble opens level group 0's bonus page: its friend
-// unlocked in the save, its effect and vehicle drawn locked. The status bubble
-// opens the game-status page: the saved level group's name and the three
-// totals' sets, shown as a save slot is in use.
+// The pause menu's code, bonus and status pages from the front end's sub-menu,
+// in two runs that each load a save of 250 Zs with saving on at boot. In the
+// first the code bubble opens the code page, whose slots spell TOKENS; sent,
+// the word unlocks its bonus (the Z count up to 30,000 in the log) and the
+// message page shows its unlock text. In the second the bonus bubble opens
+// level group 0's bonus page: its friend unlocked in the save, its effect and
+// vehicle drawn locked. The status bubble opens the game-status page: the
+// saved level group's name and the three totals' sets, shown as a save slot
+// is in use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,12 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint64_t kSecond = 60750000;  // OS ticks
 constexpr uint64_t kSaveTime = 850000000ull * kSecond;
-constexpr int kFrames = 1572;
-// Captured numbers (every 2 frames of the main loop).
+// Captured numbers (every 2 frames of the main loop). The code page's run ends on its message; the saved
+// pages' run turns past the code bubble without opening it.
+constexpr int kCodeFrames = 1114;
 constexpr int kCodeSpelt = 1042;  // the six letters in their slots, A at 1052
-constexpr int kMessage = 1112;    // the unlock text, A at 1132
-constexpr int kBonus = 1312;      // group 0's bonus page, B at 1332
-constexpr int kStatus = 1512;     // the status page, B at 1532
+constexpr int kMessage = 1112;    // the unlock text
+constexpr int kSavedFrames = 1034;
+constexpr int kBonus = 832;   // group 0's bonus page, B at 852
+constexpr int kStatus = 1032;  // the status page
 
 // The save in the first slot of the title's folder: level 3 (group 0), 250 Zs, every group's bonus records as
 // a new game has them, and the bonus friend of group 0 (bonus bit 1) unlocked.
@@ -61,30 +64,52 @@ void putSave(const DemoRun& run) {
   std::ofstream(dir / "FENNEA", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                         std::streamsize(file.size()));
 }
-}  // namespace
 
-TEST(FrontEndPages, TheCodeBonusAndStatusPagesFromTheSubMenu) {
-  DemoRun game("frontend_pages");
+// The debug log of a boot into the front end on the save, `frames` frames walked by `input`; empty, with a
+// failure, when the game failed.
+std::string runOnTheSave(DemoRun& game, int frames, const std::string& input) {
   game.gameBoot = true;
   game.frontEnd = true;
   putSave(game);
-  ASSERT_EQ(game.run(kFrames, "tests/demo/frontend_pages_input.txt", "bootcheck=1 --capture-every 2"), 0)
-      << game.text("log.txt");
+  if (game.run(frames, input, "bootcheck=1 --capture-every 2") != 0) {
+    ADD_FAILURE() << game.text("log.txt");
+    return {};
+  }
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_NE(log.find("world \"Pause Menu World\" running: 18 sectors"), std::string::npos) << log;
+  return log;
+}
+}  // namespace
+
+TEST(FrontEndPages, TheCodePageSpellsAWordThatUnlocksItsBonus) {
+  DemoRun game("frontend_pages_code");
+  const std::string log = runOnTheSave(game, kCodeFrames, "tests/demo/frontend_pages_input.txt");
+  ASSERT_FALSE(log.empty());
   EXPECT_TRUE(inOrder(log, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
                             "CPropFrontEndMenuBubble: action 7",
-                            "CGameProgress: code word 22 unlocks bonus bit 143; Z count 30000\n",
-                            "CPropFrontEndMenuBubble: action 11", "CPropFrontEndMenuBubble: action 12"}))
+                            "CGameProgress: code word 22 unlocks bonus bit 143; Z count 30000\n"}))
       << log;
 
   const int w = 320, h = 240;
-  const std::vector<uint8_t> code = halfFrame(game, kCodeSpelt), message = halfFrame(game, kMessage),
-                             bonus = halfFrame(game, kBonus), status = halfFrame(game, kStatus);
-  ASSERT_FALSE(code.empty() || message.empty() || bonus.empty() || status.empty());
+  const std::vector<uint8_t> code = halfFrame(game, kCodeSpelt), message = halfFrame(game, kMessage);
+  ASSERT_FALSE(code.empty() || message.empty());
   expectMatchesGolden("frontend_pages_code.png", w, h, code);
   expectMatchesGolden("frontend_pages_message.png", w, h, message);
+}
+
+TEST(FrontEndPages, TheBonusAndStatusPagesShowTheSave) {
+  DemoRun game("frontend_pages_saved");
+  const std::string log = runOnTheSave(game, kSavedFrames, "tests/demo/frontend_pages_saved_input.txt");
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(inOrder(log, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
+                            "CPropFrontEndMenuBubble: action 11", "CPropFrontEndMenuBubble: action 12"}))
+      << log;
+  EXPECT_EQ(log.find("CPropFrontEndMenuBubble: action 7"), std::string::npos) << log;
+
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> bonus = halfFrame(game, kBonus), status = halfFrame(game, kStatus);
+  ASSERT_FALSE(bonus.empty() || status.empty());
   expectMatchesGolden("frontend_pages_bonus.png", w, h, bonus);
   expectMatchesGolden("frontend_pages_status.png", w, h, status);
 }
