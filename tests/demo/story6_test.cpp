@@ -1,9 +1,12 @@
 // The story's last level from `level=story6`: the player walks through the
 // checkpoint (the marker pops, the level is saved as the checkpoint) and the
-// smart door into the far room's goal; the goal makes the credits the next
-// world and ends the level with a save, answered yes into the first slot;
-// the credits roll and fade, and the front end comes back. Golden frames of
-// the save menu's slot page over the level and the credits' scrolling lines.
+// smart door into the far room, where a follow camera takes the view, and
+// into the green glow of the goal; the goal, open once the checkpoint is
+// counted and the game's state is calm, shows its tracking camera, makes the
+// credits the next world and ends the level with a save, answered yes into
+// the first slot; the credits roll and fade, and the front end comes back.
+// Golden frames of the far room (the glow, the embers beside it), the save
+// menu's slot page over the goal's view and the credits' scrolling lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,9 +19,9 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 1900;
-// Captures (every 10th): the save menu asking to make a new save in the slot, over the far room; the
-// credits' lines on their way up.
-constexpr int kSlot = 1000, kCredits = 1700;
+// Captures (every 10th): the far room through the doorway; the save menu asking to make a new save in the
+// slot; the credits' lines on their way up.
+constexpr int kFarRoom = 390, kSlot = 1000, kCredits = 1700;
 }  // namespace
 
 TEST(Story6, TheGoalSavesAndLeadsThroughTheCreditsToTheFrontEnd) {
@@ -30,7 +33,7 @@ TEST(Story6, TheGoalSavesAndLeadsThroughTheCreditsToTheFrontEnd) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   size_t p = 0;
   for (const char* line : {"CGameMode_World::WorldActivation: \"story6\"",
-                           "CFMode_World: world \"story6\" running: 1 sectors, 18 nodes, 380 classes, 0 errors",
+                           "CFMode_World: world \"story6\" running: 1 sectors, 29 nodes, 380 classes, 0 errors",
                            "CTriggerBoxCheckpoint: first reached, health refilled",
                            "CTriggerBoxCheckpoint: snapshot of ", "CPropSmartDoor: 0x34AB49E7 opens",
                            "BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN", "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
@@ -42,8 +45,10 @@ TEST(Story6, TheGoalSavesAndLeadsThroughTheCreditsToTheFrontEnd) {
     p = next;
   }
   const int w = 320, h = 240;
-  const std::vector<uint8_t> slot = halfFrame(game, kSlot), credits = halfFrame(game, kCredits);
-  ASSERT_FALSE(slot.empty() || credits.empty());
+  const std::vector<uint8_t> farRoom = halfFrame(game, kFarRoom), slot = halfFrame(game, kSlot),
+                             credits = halfFrame(game, kCredits);
+  ASSERT_FALSE(farRoom.empty() || slot.empty() || credits.empty());
+  expectMatchesGolden("story6_far_room.png", w, h, farRoom);
   expectMatchesGolden("story6_save_slot.png", w, h, slot);
   expectMatchesGolden("story6_credits.png", w, h, credits);
 }
