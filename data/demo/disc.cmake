@@ -193,7 +193,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         miniscrapscramble
         minisneakysneaky
         marketlevel
-        story6
+        story6 m_story6
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
         "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"
