@@ -1,12 +1,13 @@
 // The story's last level from `level=story6`: the player walks through the
-// checkpoint (the marker pops, the level is saved as the checkpoint) and the
-// smart door into the far room, where a follow camera takes the view, and
-// into the green glow of the goal; the goal, open once the checkpoint is
-// counted and the game's state is calm, shows its tracking camera, makes the
-// credits the next world and ends the level with a save, answered yes into
-// the first slot; the credits roll and fade, and the front end comes back.
-// Golden frames of the far room (the glow, the embers beside it), the save
-// menu's slot page over the goal's view and the credits' scrolling lines.
+// checkpoint (the marker pops, the level is saved as the checkpoint), a Z and
+// the smart door into the far room, where a follow camera takes the view, a
+// second Z and into the green glow of the goal; the goal, open once the
+// checkpoint is counted, every Z is taken and the game's state is calm,
+// shows its tracking camera, makes the credits the next world and ends the
+// level with a save, answered yes into the first slot; the credits roll and
+// fade, and the front end comes back. Golden frames of the far room (the
+// glow, the embers beside it), the save menu's slot page over the goal's
+// view and the credits' scrolling lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,9 +34,12 @@ TEST(Story6, TheGoalSavesAndLeadsThroughTheCreditsToTheFrontEnd) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   size_t p = 0;
   for (const char* line : {"CGameMode_World::WorldActivation: \"story6\"",
-                           "CFMode_World: world \"story6\" running: 1 sectors, 29 nodes, 380 classes, 0 errors",
+                           "CFMode_World: world \"story6\" running: 1 sectors, 31 nodes, 380 classes, 0 errors",
                            "CTriggerBoxCheckpoint: first reached, health refilled",
-                           "CTriggerBoxCheckpoint: snapshot of ", "CPropSmartDoor: 0x34AB49E7 opens",
+                           "CTriggerBoxCheckpoint: snapshot of ",
+                           "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 1",
+                           "CPropSmartDoor: 0x34AB49E7 opens",
+                           "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count 2",
                            "BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN", "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
                            "CGameMode_World::PreShutdown: \"story6\"", "gPushMode: \"Credits World\"",
                            "CFMode_World: world \"Credits World\" running: 1 sectors, 4 nodes",
