@@ -1,0 +1,243 @@
+// The disc's census: every node factory, entity class and script verb (action
+// or condition) of the game's tables that no world script of the demo disc
+// uses. A script uses a node class by naming it on a node record or through
+// the entity class it names (or a keyword that makes it), an entity class by
+// naming it, and a verb by its key, on an action-list entry, a condition or
+// as a value (a node created by class). The scripts are read value by value
+// with the game's own reader. An unused entry fails unless it is one of the
+// few that no world can use, or one still waiting for its world; an entry of
+// either list that a world uses now fails too, so the lists only shrink.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/gNodeFactories.h"
+#include "game/script/fWorldTables.h"
+#include "kernel/crc.h"
+#include "tests/support/node_subsystems.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFEntityClass.h"
+#include "world/CFWorldFileParser.h"
+#include "world/fNodeFactories.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Used by no world by design.
+const std::set<std::string> kExceptions = {
+    "CFWorldNodeWaterPlane",  // the sector's water is made from its settings; no script places the node
+};
+
+// Not yet placed in a world: entries that no world of the disc places or calls yet, by table. Each one a
+// world comes to use takes its name off this list.
+const std::set<std::string> kNotYetPlaced = {
+    // node factories (49)
+    "CPropCharacter", "CPropAsteroidCharacter", "CPropPlatformEnemy", "CPropEnemyAttachment",
+    "CPropInteractiveObject", "CPropInteractiveBounceButton", "CPropInteractiveBouncePeg", "CPropPlatform",
+    "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropBlock", "COverlayVariableDualString",
+    "COverlayVariableGauge", "COverlayVariableSwitch", "COverlayVariableTexture", "COverlayVariableSplineProgress",
+    "CFullFrontEndOverlay", "CFullFrontEndBubbleParticle", "CPropWindmill", "CPropSprintBlock",
+    "CPropBlowableObject", "CPropIntersectingObject", "CPropAnimHazard", "CPropNetCopterAnimHazard",
+    "CPropTripAnimHazard", "CPropEffectHazard", "CPropPylonEffectHazard", "CWakeyShakeyTower",
+    "CPropPowerGenerator", "CPropScrapJunkPiece", "CPropGiantSnivvetCollisionCylinder", "CPropLeafPile",
+    "CFxAsteroidsShield", "CPropLevelObjectivePickup", "COverlayVariableHUDString", "CPropSneakyDumrel",
+    "COverlayDrivingStartCountdown", "COverlayVariableZPickup", "COverlayDrivingGeneralMessage",
+    "CTrainStopersCharacter", "CPropWaftingFan", "CAnimatedTextureOverlay", "CPulsingStringOverlay",
+    "CPropRoofTopBreakableWindow", "COverlayInfoText", "COverlayVariableInfo", "COverlaySubtitleScrolling",
+    "COverlayColonAlignedTimer", "CRefPointFlyingReticule",
+    // engine node factories (6)
+    "CFWorldNodeAdvanced", "CFWorldNodeSpriteBatches", "CFWorldNodeCellArray", "CFWorldNodeAudioStreamEmitter",
+    "CFWorldNodePlayer1stPerson", "CFWorldNodePlayer3rdPerson",
+    // entity classes (107)
+    "CustomRenderStateBlock", "SimBody", "SimItem", "PropRenderStateBlock", "SimSystemBuoyancyCone",
+    "SimSystemBuoyancyMesh", "SimSystemBuoyancyCylinder", "SimSystemBuoyancySphere", "SimSystemBuoyancy",
+    "SimSystemBuoyancyCapsule", "DefaultOrlixPlayer3rdPerson", "SimBodyCylinder", "SimBodyCone", "SimBodyAnimMesh",
+    "SimSystemBuoyancyPlane", "BaseRenderStateBlock", "SkyboxRenderStateBlock", "SimBodyCapsule",
+    "OverlayRenderStateBlock", "SpriteBatchRenderStateBlock", "DefaultOrlixPlayer1stPerson",
+    "Prop Pickup Velder Costume", "Character", "Wakey Shakey Tower", "Variable DualString Overlay", "Sprint Block",
+    "Variable Texture Overlay", "Blowable Object", "Sneaky Dumrel Character", "Speech Manager Header",
+    "Particle Emitter Overlay", "Driving Countdown Overlay", "Reactive Objects Manager", "Normal Sector",
+    "L7 Transition Sector", "Overlay Paging Text", "Space Satellite Lazer Effect", "Variable Z Pickup HUD Overlay",
+    "Net Copters Anim Hazard", "Controller Help Overlay Ref", "Trip Anim Hazard", "RoofTop Breakable Window",
+    "Flying Enemy", "Interactive Bounce Button", "Dynamic Collision Node", "L4 Transition Sector",
+    "Variable Switch Overlay", "Root Collision Node", "L8 Transition Sector", "Asteroid Character",
+    "Revolution Control Help Overlay Set", "Asteroids Turret Lazer Effect", "Speech Manager",
+    "Interactive Bounce Peg", "Bouncy Lift Platform", "Interactive Object", "Limited Collision Node",
+    "Pylon Hazard", "Static Collision Node", "Shadow Decal System RSB", "Info Text Overlay",
+    "Animated Texture Overlay", "Platform Enemy", "Effect Hazard", "Halftone Effect Level 2",
+    "Halftone Effect Level 1", "Reactive Object Boss Flasher", "Standard Conversation Speakers Header",
+    "Enemy Attachment", "Variable Colon Aligned Timer", "FullFrontEndOverlay", "Prop Regen Fuel Pickup",
+    "Wafting Fan", "Giant Snivvet Enemy", "Asteroids Shield Effect", "Variable Info Overlay",
+    "Giant Snivvet Lazer Effect", "Revolution Shader Texture Bump Map Header", "Ref Point Flying Reticule",
+    "Driving General Message Overlay Set", "Player Projectile Halo Effect", "Leaf Pile", "Prop Giant Health Pickup",
+    "Windmill", "Anim Hazard", "Slowdown Lift Platform", "Variable Giant Progress", "Platform", "Platform Manager",
+    "Block Object", "Train Stopers Character", "Giant Snivvet Collision Cylinder", "Prop Fuel Pickup",
+    "FennBand Instrument", "HotOrCold Manager", "BubbleParticleSystem", "Intersecting Prop",
+    "Alpha Threshold Texture Overlay", "Reactive Object Header", "Variable String HUD Overlay",
+    "Prop Level Objective Pickup", "Tall Enemy", "Pulsing String Overlay", "Variable Gauge Overlay",
+    "Scrap Junk Piece", "Prop Giant Health Pickup Spawnable", "Power Generator",
+    // conditions (38)
+    "FinishedRoofTopBossAttack", "ffTestInputChannel", "IsPowerFullyGenerated", "IsPlatformComplete",
+    "IsSplinePlatformPastKnot", "AsteroidDestroyed", "IsCharacterDefeated", "IsOnShrinkRay", "VaseHitTheFloor",
+    "HasPowerBeenGenerated", "IsInRangeToActivateBounceButton", "IsCameraActive", "ffIsAnimating",
+    "IsSnivvetNetted", "PickupCollectedBeforeHittingTheFloor", "HasClearedFloorRev", "IsInteractiveObjectActivated",
+    "IsButtonActive", "IsCharacterWinching", "ffCrossedTriggerPlane", "IsBounceButtonLive",
+    "NotDetectedByTheDumrel", "IsPlatformActive", "ffAreRequiredSectorsLoaded", "IsLaserBeingReflected",
+    "PlacedPieceInWrongBucket", "CombinationWrongRev", "IsSprintBlockAtEndOfSpline", "PlacedPieceInCorrectBucket",
+    "ffConditionIsExecuting", "IsVectorPlatformAtEndOfRun", "IsGroupDefeated", "AreAllNodesDestroyedInGroup",
+    "ffIsSectorLoaded", "ShieldHasBeenHit", "IsBounceButtonActive", "SquashedByDumrel", "ffIsInContact",
+    // actions (198)
+    "SetRoomSectors", "faSetNodeCounterAsString", "faDeleteNode", "Revolution Controller Help",
+    "faAlterFromPosition", "PerformNodeActionList", "Env Map Shimmer", "PlaySpeech", "faEnableGroup",
+    "faSetReverbGeneric", "SetFlightBorders", "HoldPlayer", "faRotateNode", "BreakRoofTopWindow",
+    "faDisableStencilShadows", "FireProjectileAtTarget", "EnableBounceButton", "Unlock Door",
+    "DrivingSetOpponentSpline", "HitComboCheck", "PushOneShotCamera", "StopRoofTopBoosAttackSequence",
+    "LockMotionControlledObject", "Make Effect Intermittent", "StopSpeech", "SetBossVerticalAlignment",
+    "SetSplineTubeEffectAlpha", "faSetAudioStreamEmitterVolume", "ShowAndActivateNode", "SpawnPSDSetPickups",
+    "Set Snivvet Level", "ShowFlightMessage", "faExcludeFromSimulation", "DrivingSetOpponentSpeed", "Show Platform",
+    "Env Map Colour Fade", "faAlterTime", "faPlaySound3D", "StartRoofTopBossShakeAttack", "faSetReverbVariantA",
+    "AnimEvent_StartPooledEffect", "EnablePunch", "faLoadWorld", "faIncrementNodeTimer",
+    "ReverseSplinePlatformDirection", "DoorOpenSound", "CreateAndActorAttachCurrentProjectile", "faPlayAnim",
+    "StartRoofTopBossRoarAttack", "faRestartEffect", "SetHotColdNodeToTrack", "faAlterScale", "faCameraWobble",
+    "faScaleNode", "Force Door Closed", "faAlterToPosition", "CutsceneCameraCut", "faSetReverbPC",
+    "Set2_5DCameraOffsets", "faAlterFromScale", "TeleportSplinePlatformToSpline", "LockObjectMover",
+    "Sky Dome Set Ambient Colour", "Unfreeze Anim Tremble", "SetFlightDirection", "EnableCatchup",
+    "ClearAllFlightMessages", "DumrelJumpEnd", "PlaySinglePlayerAnim", "faSetGravityMultiplier",
+    "NextCutsceneConversationLine", "DropOilSlick", "faSetGearboxTorque", "SetSplinePlatformSplineSpeed",
+    "faCopyOrientation", "EnableShooting", "Remove Bloom", "faAlterToOrientation", "faSetMaterialFriction",
+    "ReactivateInteractiveObject", "Make Hazardous", "ChangeCameraAccuracy", "EnableHitComboDamage",
+    "Screen Blur Set Scale", "LaunchActorAttachedProjectile", "faResetCondition", "FreezeSplineTravel",
+    "Set Effect Duration", "SetupEnemyWave", "NPC Interaction", "EnableEnemyAttack", "faAlterFromOrientation",
+    "TeleportSplinePlatformToKnot", "faEnableActionList", "SetSplineTubeEffectTexture", "SpeedupPlayer",
+    "faEnableJoint", "SetTargetFlightSpeed", "PlaySound3DExtendedDistance", "SetCameraTrackingState",
+    "ShowGameInfoText", "DebugMessageEcho", "ActivateTriggerBox", "faSetReverbVariantB", "ActivateBounceButton",
+    "ArmouredShieldSlam", "Lightning Sky Set Intervals", "Env Map Colour Flash", "Set Effect Intensity",
+    "faAlterPosition", "TeleportPlayerToSpline", "faSetNodeTimerAsString", "faTessaryEvent", "DamageEntity",
+    "ShowHUDObjective", "SetRailCameraOrientationSpeed", "Move Light Shaft", "ShowGameObjectiveText",
+    "AnimEvent_SwitchOnEffectRecursive", "Set Prop Texture Animation", "faShowGroup", "faAlterToTime",
+    "AnimEvent_SwitchOnEffect", "AnimEvent_SwitchOffEffect", "CreateAndActorAttachProjectile", "faOffsetEffect",
+    "ExitToFrontend", "EvaluateConditionOnce", "faPlaceNode", "faDetachNode", "Start Simple Conversation",
+    "faAlterToColour", "SetGameObjectiveText", "HoldDumrel", "DrivingEndRace", "CanEarlyOutCombo", "faCloseWorld",
+    "Unforce Door", "FootDown", "SwitchHeadlight", "faSetVelocity", "DestroyActorAttachedProjectile",
+    "AnimEvent_SwitchOffStunnedEffect", "SetEnemyNavmesh", "AnimEvent_EmitParticles", "DoorCloseSound",
+    "HidePlayer", "PushCamera", "Revolution Controller Help Animation List", "faRandomiseNodeCounter",
+    "faEnableViewport", "SetSplinePlatformSplineTime", "ExplodeTetheredEnemy", "ReSpawnGroup", "SetCatchupToPlayer",
+    "faAlterFromTime", "faSetViewportArea", "Set2_5DSkid", "faEnableCollision", "SetMusicSubStreamVolume",
+    "FireProjectileAtPlayer", "ZeroCarVelocity", "StartPlayerLaser", "Fire Projectile", "faStartAmbientSound",
+    "PopCamera", "faStopAmbientSound", "SetNextSpline", "EnableDumrel", "StartRoofTopBossLaserAttack",
+    "StartRoofTopBossThrowAttack", "StartHotColdTracking", "faSetReverbVariantC", "Staggered Activate",
+    "HoldCharacter", "faRandomiseNodeTimer", "faSetSystemControllerPower", "Screen Blur Set Alpha",
+    "SetGiantSnivvetAnimationScale", "faAlterFromColour", "ResetPlatform", "Set2_5DCameraDistance",
+    "ActivateTurret", "SetRailCameraSplineSpeed", "ContinueVectorPlatformMovement", "faSetDefaultAnim",
+    "ShowAndActivateGroup", "StartBoingEffect", "InflateBurstingEnemy", "FireProjectileForwards", "faCreateNode",
+    "CutsceneActorCut", "faAlterToScale", "faEnableStencilShadows", "DropSmokeScreen", "EnableShockwave",
+    "faAttachNode", "HitPlayer",
+};
+
+struct WorldTokens {
+  std::set<uint32_t> crcs;     // bkStringCRC of every bare token and string
+  std::set<uint32_t> lwrCrcs;  // bkStringLwrCRC of the same
+  std::set<uint32_t> words;    // every "0x…" value
+  std::set<std::pair<int32_t, int32_t>> keywordCells;  // type and subtype of every node keyword
+  int scripts = 0;
+};
+
+void readScript(const std::string& bytes, WorldTokens& into) {
+  CFWorldFileParser parser;
+  parser.fBeginScript(bytes.data(), bytes.size());
+  char token[256];
+  while (!parser.fAtEnd()) {
+    parser.fGetNextToken(token, sizeof token);
+    into.crcs.insert(bkStringCRC(token, 0));
+    into.lwrCrcs.insert(bkStringLwrCRC(token, 0));
+    if (const TFNodeTypeInfo* info = fFindNodeType(bkStringLwrCRC(token, 0)))
+      into.keywordCells.insert({info->type, info->subType});
+    if (token[0] == '0' && (token[1] == 'x' || token[1] == 'X'))
+      into.words.insert(static_cast<uint32_t>(std::strtoul(token, nullptr, 16)));
+  }
+  ++into.scripts;
+}
+
+WorldTokens readDiscWorlds() {
+  WorldTokens tokens;
+  for (const auto& e : fs::directory_iterator(fs::path(TESS_SOURCE_DIR) / "data/demo/packages/world")) {
+    if (e.path().extension() != ".txt") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    readScript({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, tokens);
+  }
+  return tokens;
+}
+
+struct Entry {
+  std::string table;
+  std::string name;
+};
+
+}  // namespace
+
+TEST(WorldCensus, EveryClassAndVerbIsUsedByAWorldOfTheDisc) {
+  bkInitCRCTable();
+  fInitNodeTypeInfo();
+  StartNodeSubsystems();
+  const WorldTokens used = readDiscWorlds();
+  ASSERT_GT(used.scripts, 80);
+
+  // Node classes: named, made by a named entity class, or created by a verb's class value.
+  std::set<uint32_t> nodeClassesUsed(used.crcs.begin(), used.crcs.end());
+  nodeClassesUsed.insert(used.words.begin(), used.words.end());
+  const TFEntityClassTable& classes = fGameEntityClassTable();
+  for (int id = 1; id < classes.count; ++id) {
+    const TFEntityClassDescriptor* d = classes.factories[id];
+    if (d->nodeClassCrc && (used.lwrCrcs.count(d->nameCrc) || used.words.count(d->nameCrc)))
+      nodeClassesUsed.insert(d->nodeClassCrc);
+  }
+
+  std::vector<Entry> unused;
+  for (const TGameNodeFactory& row : gNodeFactories)
+    if (!nodeClassesUsed.count(bkStringCRC(row.className, 0))) unused.push_back({"node factory", row.className});
+  for (int i = 0; i < fNoofEngineNodeFactories(); ++i) {
+    const TFEngineNodeFactory& row = fEngineNodeFactory(i);
+    const bool byKeyword = row.slot && used.keywordCells.count({row.type, row.subType});
+    if (!byKeyword && !nodeClassesUsed.count(bkStringCRC(row.className, 0)))
+      unused.push_back({"engine node factory", row.className});
+  }
+  // A reserved class has no name a script could write.
+  for (int id = 1; id < classes.count; ++id) {
+    const TFEntityClassDescriptor* d = classes.factories[id];
+    if (d->id != id || d->nameCrc == 0) continue;
+    if (!used.lwrCrcs.count(d->nameCrc) && !used.words.count(d->nameCrc)) unused.push_back({"entity class", d->name});
+  }
+  const struct {
+    const char* table;
+    const TFSimpleVerbTable& verbs;
+  } verbTables[] = {{"condition", fGameFunctionTable()}, {"action", fGameActionTable()}};
+  for (const auto& t : verbTables)
+    for (uint32_t r = 1; r < t.verbs.count; ++r)
+      if (!used.words.count(t.verbs.rows[r].key)) unused.push_back({t.table, t.verbs.rows[r].name});
+
+  std::string report, failures;
+  std::set<std::string> unusedNames;
+  for (const Entry& e : unused) {
+    unusedNames.insert(e.name);
+    report += "  " + e.table + " " + e.name + "\n";
+    if (!kExceptions.count(e.name) && !kNotYetPlaced.count(e.name)) failures += " " + e.name;
+  }
+  std::printf("Entries no world of the disc uses: %zu (%zu by design, %zu not yet placed)\n%s", unused.size(),
+              kExceptions.size(), kNotYetPlaced.size(), report.c_str());
+  EXPECT_TRUE(failures.empty()) << "used by no world:" << failures;
+  std::string stale;
+  for (const std::set<std::string>* list : {&kExceptions, &kNotYetPlaced})
+    for (const std::string& name : *list)
+      if (!unusedNames.count(name)) stale += " " + name;
+  EXPECT_TRUE(stale.empty()) << "used by a world now, or no entry of the tables; take off the list:" << stale;
+}
