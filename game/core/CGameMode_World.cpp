@@ -9,6 +9,7 @@
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/PauseMenuHooks.h"
+#include "game/core/CConversationManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
@@ -225,6 +226,10 @@ void CGameMode_World::PreShutdown(int stage) {
     m_pxSFXManager->ClearSoundList();
   }
   if (!resident) return;
+  // A conversation still going ends while its speakers and camera are there: the level's nodes go next.
+  if (CConversationManager* talk = resident->m_pxConversationManager;
+      talk && ((talk->m_unFlags & CONVERSATION_RUNNING) || talk->m_punNodeFlags))
+    talk->EndConversation(1);
   if (w && resident->m_pxSpeechManager && w->loadSpeechGroup)
     resident->m_pxSpeechManager->UnloadGroup(w->speechGroup);
   // A request that never runs out would hold its slot for good: the next level could not take one.

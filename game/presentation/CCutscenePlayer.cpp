@@ -92,6 +92,8 @@ int playCameraActor(CCameraActorResource* actor, uint32_t clipCrc, uint32_t came
       return 0;
     }
     actor->SetTransform(origin);
+    // The actor holds it now: its release with the actor frees it.
+    origin->Release(FREF_STRONG);
   }
   feActorHooks.flushAnimQueue(actor->instance, 0);
   actor->actorFlags |= FACTOR_ANIMATED | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS | FACTOR_EVERY_FRAME;

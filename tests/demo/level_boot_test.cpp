@@ -32,15 +32,15 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
                            // the nodes that keep a record, the box's own, the scenic crate's, the pillar's, the
-                           // Z's and the player's (its dead flag and granted moves) among them.
-                           "CheckpointLevel: snapshot of 9932 bytes, 11 node records"}) {
+                           // Z's, the gate's and the player's (its dead flag and granted moves) among them.
+                           "CheckpointLevel: snapshot of 10144 bytes, 14 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 54 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 63 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   // The crate is a prop base: its outline is measured against the camera on screen. The start camera

@@ -21,7 +21,7 @@ TEST(DemoLevel, TheLevelLoadsAndRunsWithoutAnError) {
   ASSERT_EQ(demo.run(kRest + 1, "tests/demo/demo_input.txt", "world=demolevel --capture-every 1000"), 0)
       << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 54 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 63 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -28,9 +28,12 @@ int PrepareWorldTransition(CFFunctionActionParms* parms) {
              p.transitionWorldName, p.nextLevelName);
     return 1;
   }
-  if (g.m_pxResidentData)
+  if (g.m_pxResidentData) {
+    bkPrintf("PrepareWorldTransition: \"%s\" to \"%s\", type %d\n", p.transitionWorldName, p.nextLevelName,
+             int(p.transitionType));
     g.m_pxResidentData->PrepareWorldTransition(p.transitionWorldName, p.nextLevelName,
                                                EQMVTransitionType(p.transitionType));
+  }
   g.m_unGameFlags &= ~GAMEFLAG_CREDITSNEXT;
   return 1;
 }
