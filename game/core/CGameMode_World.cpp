@@ -287,7 +287,7 @@ int CGameMode_World::openPauseMenuPage(int page) {
 }
 
 void CGameMode_World::WorldActivation() {
-  bkPrintf("CGameMode_World::WorldActivation: \"%s\" at frame %u\n", worldName, g_globalData.m_unFrameCounter);
+  bkPrintf("CGameMode_World::WorldActivation: \"%s\"\n", worldName);
   TECWorldSectorParameters* w = WorldSettings();
   const bool resume = (g_globalData.m_unGameFlags & GAMEFLAG_RESUME) != 0;
   if (resume && !m_boMiniGameWorld) g_globalData.m_boNunchukRequired = m_eGameType == 1;
