@@ -41,7 +41,7 @@ const std::set<std::string> kExceptions = {
 // Not yet placed in a world: entries that no world of the disc places or calls yet, by table. Each one a
 // world comes to use takes its name off this list.
 const std::set<std::string> kNotYetPlaced = {
-    // node factories (49)
+    // node factories (48)
     "CPropCharacter", "CPropAsteroidCharacter", "CPropPlatformEnemy", "CPropEnemyAttachment",
     "CPropInteractiveObject", "CPropInteractiveBounceButton", "CPropInteractiveBouncePeg", "CPropPlatform",
     "CPropSlowdownLiftPlatform", "CPropBouncyLiftPlatform", "CPropBlock", "COverlayVariableDualString",
@@ -58,7 +58,7 @@ const std::set<std::string> kNotYetPlaced = {
     // engine node factories (6)
     "CFWorldNodeAdvanced", "CFWorldNodeSpriteBatches", "CFWorldNodeCellArray", "CFWorldNodeAudioStreamEmitter",
     "CFWorldNodePlayer1stPerson", "CFWorldNodePlayer3rdPerson",
-    // entity classes (107)
+    // entity classes (102)
     "CustomRenderStateBlock", "SimBody", "SimItem", "PropRenderStateBlock", "SimSystemBuoyancyCone",
     "SimSystemBuoyancyMesh", "SimSystemBuoyancyCylinder", "SimSystemBuoyancySphere", "SimSystemBuoyancy",
     "SimSystemBuoyancyCapsule", "DefaultOrlixPlayer3rdPerson", "SimBodyCylinder", "SimBodyCone", "SimBodyAnimMesh",
@@ -93,7 +93,7 @@ const std::set<std::string> kNotYetPlaced = {
     "PlacedPieceInWrongBucket", "CombinationWrongRev", "IsSprintBlockAtEndOfSpline", "PlacedPieceInCorrectBucket",
     "ffConditionIsExecuting", "IsVectorPlatformAtEndOfRun", "IsGroupDefeated", "AreAllNodesDestroyedInGroup",
     "ffIsSectorLoaded", "ShieldHasBeenHit", "IsBounceButtonActive", "SquashedByDumrel", "ffIsInContact",
-    // actions (198)
+    // actions (197)
     "SetRoomSectors", "faSetNodeCounterAsString", "faDeleteNode", "Revolution Controller Help",
     "faAlterFromPosition", "PerformNodeActionList", "Env Map Shimmer", "PlaySpeech", "faEnableGroup",
     "faSetReverbGeneric", "SetFlightBorders", "HoldPlayer", "faRotateNode", "BreakRoofTopWindow",
