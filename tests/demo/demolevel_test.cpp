@@ -5,7 +5,7 @@
 // player's in a wide one, the guide's last in a tight one. Its end action
 // opens the locked gate, and the player walks through it to the level's goal,
 // which prepares the story's transition to "story2" and leaves through it,
-// offering the save. Pinned: the milestone log lines, the speech heard over
+// offering the save; the save made, "story2" follows. Pinned: the milestone log lines, the speech heard over
 // the lines, a frame of each shot. A second run ends the level in the middle
 // of the conversation: the level goes cleanly.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 1100;
+constexpr int kFrames = 1800;
 // Captures (every 2nd frame): the guide's first line, close; the player's line, wide; the guide's last, tight.
 constexpr int kClose = 360, kWide = 440, kTight = 520;
 // The sound's 1/60 s windows over the lines (66 ahead of the captures), and a stretch of music alone after them.
@@ -43,7 +43,9 @@ std::string runLevel(DemoRun& game, int frames) {
 TEST(DemoLevelStory, TheGuideTalksOpensTheGateAndTheGoalLeadsOnToTheNextLevelWithTheSave) {
   DemoRun game("demolevel_story");
   const std::string log = runLevel(game, kFrames);
-  EXPECT_EQ(log.find("CSpeechManager:"), std::string::npos) << "every line has its stream\n" << log;
+  // The level's own lines; the story transition's line after it has no subtitle on this disc.
+  EXPECT_EQ(log.substr(0, log.find("PrepareWorldTransition:")).find("CSpeechManager:"), std::string::npos)
+      << "every line has its stream\n" << log;
   EXPECT_TRUE(demotest::inOrder(
       log, {"CGameMode_World::WorldActivation: \"demolevel\"",
             "CFMode_World: world \"demolevel\" running: 2 sectors, 63 nodes, 380 classes, 0 errors",
@@ -59,7 +61,9 @@ TEST(DemoLevelStory, TheGuideTalksOpensTheGateAndTheGoalLeadsOnToTheNextLevelWit
             "gPushMode: \"CGameMode_TransitionWorld\"",
             "CFMode_World: world \"storytrans\" running: 1 sectors, 4 nodes",
             "STATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN",
-            "CGameMode_World::PreShutdown: \"demolevel\""}))
+            "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
+            "CGameMode_World::PreShutdown: \"demolevel\"", "CGlobalData::LoadLevel: \"story2\"",
+            "CGameMode_TransitionWorld: hand-over to \"story2\"", "CGameMode_World::WorldActivation: \"story2\""}))
       << log;
   // The conversation plays once: the player stays in the zone through it.
   EXPECT_EQ(log.find("starts at priority", log.find("starts at priority") + 1), std::string::npos) << log;

@@ -3,8 +3,8 @@
 // boss along the flight path, through the boss's laser sweep and the
 // checkpoint, to the goal, whose action list prepares the story transition
 // "storytrans" to "story6" and leaves through it offering the save: yes, a
-// slot, and the save is written. The run ends on the saved message, before
-// the transition loads the next level. Golden frames: the objective's page,
+// slot, and the save is written; its message taken away, the transition
+// loads the next level and hands over to it. Golden frames: the objective's page,
 // the boss's beam across the craft's window, and the save question.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 790;
+constexpr int kFrames = 1330;
 constexpr int kObjective = 280, kChase = 440, kQuestion = 610;  // captured every 2nd
 }  // namespace
 
@@ -38,7 +38,10 @@ TEST(Story5, TheCraftChasesTheBossToTheGoalAndLeavesThroughTheStoryTransitionWit
                            "CFMode_World: world \"storytrans\" running: 1 sectors, 4 nodes, 380 classes, 0 errors",
                            "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
                            "BGAMESAVE_SAVEYN -> BGAMESAVE_SAVEINPROGRESS",
-                           "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK"}) {
+                           "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK",
+                           "CGameMode_World::PreShutdown: \"story5\"", "CGlobalData::LoadLevel: \"story6\"",
+                           "CGameMode_TransitionWorld: hand-over to \"story6\"",
+                           "CGameMode_World::WorldActivation: \"story6\""}) {
     const size_t next = log.find(line, p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next + 1;
