@@ -73,6 +73,12 @@ struct DemoRun {
     return std::system(command.c_str());
   }
 
+  /// Boots on the flash memory an earlier run left: its saves are this run's.
+  void takeNandOf(const DemoRun& earlier) const {
+    fs::remove_all(out / "nand");
+    fs::copy(earlier.out / "nand", out / "nand", fs::copy_options::recursive);
+  }
+
   /// A captured frame (numbered from 0), as RGBA; false when it was not written.
   bool frame(int number, int* width, int* height, std::vector<uint8_t>& rgba) const {
     char name[32];

@@ -83,8 +83,7 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   DemoRun again("shop_again");
   again.gameBoot = true;
   again.frontEnd = true;
-  fs::remove_all(again.out / "nand");
-  fs::copy(game.out / "nand", again.out / "nand", fs::copy_options::recursive);
+  again.takeNandOf(game);
   ASSERT_EQ(again.run(972, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 2"), 0) << again.text("log.txt");
   const std::string second = again.text("debugLog.txt");
   EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;

@@ -12,7 +12,6 @@
 // the level's save from its slot and the front end comes up on it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/demo/demo_run.h"
@@ -69,8 +68,7 @@ TEST(Story4, TheGiantReachesTheGoalAndLeavesThroughTheCameraTransitionWithASaveT
   DemoRun next("story4_load");
   next.gameBoot = true;
   next.frontEnd = true;
-  std::filesystem::copy(game.out / "nand", next.out / "nand", std::filesystem::copy_options::recursive |
-                                                                  std::filesystem::copy_options::overwrite_existing);
+  next.takeNandOf(game);
   ASSERT_EQ(next.run(372, "tests/demo/save_slots_input.txt", "bootcheck=1"), 0) << next.text("log.txt");
   const std::string loaded = next.text("debugLog.txt");
   EXPECT_EQ(loaded.find("ERROR"), std::string::npos) << loaded;
