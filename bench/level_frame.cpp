@@ -44,8 +44,15 @@ void LevelFrame(benchmark::State& state, const char* level) {
     state.counters["speedup"] = a.median / b.median;
   }
 }
-BENCHMARK_CAPTURE(LevelFrame, demolevel, "demolevel")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(LevelFrame, fxlevel, "fxlevel")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The demo level, the story's levels after it, and the effects level.
+[[maybe_unused]] const bool levelsRegistered = [] {
+  for (const char* level : {"demolevel", "story2", "story3", "story4", "story5", "story6", "fxlevel"})
+    benchmark::RegisterBenchmark((std::string("LevelFrame/") + level).c_str(), LevelFrame, level)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  return true;
+}();
 
 void DemoReference(benchmark::State& state) {
   const game_frames::Scratch scratch("bench_level_frame");

@@ -196,5 +196,9 @@ void setRasterThreads(int n);
 int rasterThreads();
 /// Drops the decoded textures read from bytes in [data, data + bytes): a copy has written there.
 void invalidateTexturesIn(const void* data, size_t bytes);
+/// Keeps the texels a copy to a texture wrote as the decoded form of the bytes it left at data (one level of
+/// width × height in format), so that loading them decodes nothing.
+void keepCopiedTexture(const void* data, uint32_t format, int width, int height, std::vector<uint8_t> source,
+                       std::shared_ptr<const std::vector<uint32_t>> texels);
 
 }  // namespace gxh

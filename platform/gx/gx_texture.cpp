@@ -11,6 +11,7 @@
 
 #include "platform/gx/gx_host.h"
 #include "platform/gx/gx_pixel.h"
+#include "platform/gx/gx_texel.h"
 
 using gxh::g;
 
@@ -38,24 +39,12 @@ uint32_t levelSize(int w, int h, const BlockShape& b) {
   return static_cast<uint32_t>((w + b.w - 1) / b.w) * static_cast<uint32_t>((h + b.h - 1) / b.h) * b.bytes;
 }
 
-inline uint32_t rgba(int r, int gg, int b, int a) {
-  return static_cast<uint32_t>(r) | static_cast<uint32_t>(gg) << 8 | static_cast<uint32_t>(b) << 16 |
-         static_cast<uint32_t>(a) << 24;
-}
+using gxh::from565;
+using gxh::from5A3;
+using gxh::rgba;
+
 inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-uint32_t from565(uint16_t v) {
-  const int r = (v >> 11) & 31, gg = (v >> 5) & 63, b = v & 31;
-  return rgba(r << 3 | r >> 2, gg << 2 | gg >> 4, b << 3 | b >> 2, 255);
-}
-uint32_t from5A3(uint16_t v) {
-  if (v & 0x8000) {
-    const int r = (v >> 10) & 31, gg = (v >> 5) & 31, b = v & 31;
-    return rgba(r << 3 | r >> 2, gg << 3 | gg >> 2, b << 3 | b >> 2, 255);
-  }
-  const int a = (v >> 12) & 7, r = (v >> 8) & 15, gg = (v >> 4) & 15, b = v & 15;
-  return rgba(r * 17, gg * 17, b * 17, a << 5 | a << 2 | a >> 1);
-}
 uint32_t fromIA8(uint16_t v) {
   const int a = v >> 8, i = v & 255;
   return rgba(i, i, i, a);
@@ -341,12 +330,19 @@ void gxh::invalidateTexturesIn(const void* data, size_t bytes) {
   }
 }
 
-void GXInvalidateTexAll() {
-  GX_RECORD("GXInvalidateTexAll()");
-  cacheIndex.clear();
-  cacheOrder.clear();
-  cacheBytes = 0;
+void gxh::keepCopiedTexture(const void* data, uint32_t format, int width, int height, std::vector<uint8_t> source,
+                             std::shared_ptr<const std::vector<uint32_t>> texels) {
+  const CacheKey key{data, format, width, height, 1, 0u, 0u};
+  if (auto found = cacheIndex.find(key); found != cacheIndex.end()) dropEntry(found->second);
+  cacheOrder.push_front(CacheEntry{key, std::move(source), {}, std::move(texels)});
+  cacheIndex[key] = cacheOrder.begin();
+  cacheBytes += cacheOrder.front().bytes();
+  trimCache();
 }
+
+// The console's texture cache is dropped so that the processor's writes are read; here every load
+// compares the bytes it decoded, so what is decoded stays.
+void GXInvalidateTexAll() { GX_RECORD("GXInvalidateTexAll()"); }
 
 size_t hostGxTextureCacheBytes() { return cacheBytes; }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,49 +12,59 @@ namespace gxh {
 
 namespace {
 
+// Each helper sleeps on its own condition, so that a call wakes only the helpers it asks for (on a busy
+// machine every woken thread costs a switch of processors).
 class Pool {
  public:
   ~Pool() {
-    {
+    for (auto& h : helpers_) {
       std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      ++generation_;
+      h->stop = true;
+      h->wake.notify_one();
     }
-    start_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (auto& h : helpers_) h->thread.join();
   }
 
   void run(int n, void (*fn)(int, void*), void* context) {
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      while (static_cast<int>(threads_.size()) < n - 1) {
-        const int index = static_cast<int>(threads_.size()) + 1;
-        threads_.emplace_back([this, index] { work(index); });
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (static_cast<int>(helpers_.size()) < n - 1) {
+        helpers_.push_back(std::make_unique<Helper>());
+        Helper* h = helpers_.back().get();
+        const int index = static_cast<int>(helpers_.size());
+        h->thread = std::thread([this, h, index] { work(*h, index); });
       }
       fn_ = fn;
       context_ = context;
-      active_ = n;
       open_ = true;
-      ++generation_;
+      for (int k = 0; k < n - 1; ++k) {
+        helpers_[k]->asked = true;
+        helpers_[k]->wake.notify_one();
+      }
     }
-    start_.notify_all();
     fn(0, context);
     // The work is all taken: a helper not yet running now would find none, so it is not waited for (on a busy
     // machine a woken thread may wait milliseconds for a processor).
     std::unique_lock<std::mutex> lock(mutex_);
     open_ = false;
+    for (auto& h : helpers_) h->asked = false;
     done_.wait(lock, [this] { return running_ == 0; });
   }
 
  private:
-  void work(int index) {
-    unsigned seen = 0;
+  struct Helper {
+    std::thread thread;
+    std::condition_variable wake;
+    bool asked = false, stop = false;
+  };
+
+  void work(Helper& h, int index) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      start_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      if (stop_) return;
-      if (index >= active_ || !open_) continue;
+      h.wake.wait(lock, [&] { return h.asked || h.stop; });
+      if (h.stop) return;
+      h.asked = false;
+      if (!open_) continue;
       void (*fn)(int, void*) = fn_;
       void* context = context_;
       ++running_;
@@ -65,13 +76,12 @@ class Pool {
   }
 
   std::mutex mutex_;
-  std::condition_variable start_, done_;
-  std::vector<std::thread> threads_;
+  std::condition_variable done_;
+  std::vector<std::unique_ptr<Helper>> helpers_;
   void (*fn_)(int, void*) = nullptr;
   void* context_ = nullptr;
-  int active_ = 0, running_ = 0;
-  unsigned generation_ = 0;
-  bool open_ = false, stop_ = false;
+  int running_ = 0;
+  bool open_ = false;
 };
 
 // Freed at exit only by the process that made it: a forked child's copy holds threads and waits that live

@@ -1,6 +1,6 @@
-// The effects level drawn by one raster thread and by eight: every captured
-// frame is the same byte for byte (the threads share the screen out by tiles,
-// and copies and blends must not depend on who drew first).
+// Levels drawn by one raster thread and by eight: every captured frame is the
+// same byte for byte (the threads share the screen out by tiles, and copies
+// and blends must not depend on who drew first).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +15,20 @@ using demotest::DemoRun;
 
 namespace {
 
-constexpr int kFrames = 412, kEvery = 8;
+constexpr int kEvery = 8;
 
-std::vector<std::vector<uint8_t>> framesWith(const char* threads) {
-  DemoRun game(std::string("raster_threads_") + threads);
+struct Level {
+  const char* name;
+  const char* input;
+  int frames;
+};
+
+std::vector<std::vector<uint8_t>> framesWith(const Level& level, const char* threads) {
+  DemoRun game(std::string("raster_threads_") + level.name + "_" + threads);
   game.gameBoot = true;
   setenv("TESS_GX_THREADS", threads, 1);
-  const int status = game.run(kFrames, "tests/demo/fx_input.txt", "level=fxlevel --capture-every " + std::to_string(kEvery));
+  const int status = game.run(level.frames, level.input,
+                              std::string("level=") + level.name + " --capture-every " + std::to_string(kEvery));
   unsetenv("TESS_GX_THREADS");
   EXPECT_EQ(status, 0) << game.text("log.txt");
   // The pictures are numbered by the shown frame: every one captured, in order.
@@ -39,11 +46,19 @@ std::vector<std::vector<uint8_t>> framesWith(const char* threads) {
   return frames;
 }
 
-}  // namespace
+class RasterThreads : public testing::TestWithParam<Level> {};
 
-TEST(RasterThreads, TheEffectsLevelDrawsTheSameOnOneThreadAndOnEight) {
-  const std::vector<std::vector<uint8_t>> one = framesWith("1"), eight = framesWith("8");
+TEST_P(RasterThreads, TheLevelDrawsTheSameOnOneThreadAndOnEight) {
+  const std::vector<std::vector<uint8_t>> one = framesWith(GetParam(), "1"), eight = framesWith(GetParam(), "8");
   ASSERT_GE(one.size(), size_t{20});
   ASSERT_EQ(one.size(), eight.size());
   for (size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(one[i] == eight[i]) << "captured frame " << i;
 }
+
+// The effects level's screen copies and blends; the demo level's props and its screen copy every frame.
+INSTANTIATE_TEST_SUITE_P(Levels, RasterThreads,
+                         testing::Values(Level{"fxlevel", "tests/demo/fx_input.txt", 412},
+                                         Level{"demolevel", "tests/demo/demolevel_input.txt", 600}),
+                         [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
+
+}  // namespace

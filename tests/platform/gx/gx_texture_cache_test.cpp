@@ -1,6 +1,7 @@
 // The decoded-texture cache, seen through drawn pixels: a texture edited in
 // place, a palette edited in place, and a new texture in a freed one's memory
-// are drawn with their new texels; the cache stays within its limit.
+// are drawn with their new texels; a copy's texture draws as its bytes do; the
+// cache stays within its limit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -117,7 +118,8 @@ TEST_F(TextureCache, ACopyIntoATexturesMemoryDropsItsDecodedTexelsAndItDrawsTheC
   GXSetTexCopySrc(0, 0, 4, 4);
   GXSetTexCopyDst(4, 4, GX_TF_RGB565, GX_FALSE);
   GXCopyTex(texels, GX_FALSE);
-  EXPECT_LT(hostGxTextureCacheBytes(), held);
+  // The red texels are dropped; the copy's own, as many, take their place.
+  EXPECT_EQ(hostGxTextureCacheBytes(), held);
   load(texels, GX_TF_RGB565);
   const GXColor c = drawn();
   EXPECT_EQ(c.r, 0);
@@ -141,8 +143,45 @@ TEST_F(TextureCache, TheCacheKeepsToItsLimitAndDropsTheLeastRecentlyLoaded) {
   load(textures[3].data(), GX_TF_RGB565, 32);
   const GXColor c = drawn();
   EXPECT_EQ(c.r, (3 << 3) | (3 >> 2));
+  // Every load compares the bytes it decoded, so dropping the console's texture cache keeps what is decoded.
+  const size_t held = hostGxTextureCacheBytes();
   GXInvalidateTexAll();
-  EXPECT_EQ(hostGxTextureCacheBytes(), 0u);
+  EXPECT_EQ(hostGxTextureCacheBytes(), held);
+}
+
+TEST_F(TextureCache, ACopysTexturesDrawAsTheirBytesDecodedAfresh) {
+  constexpr int kSize = 32;
+  for (const GXTexFmt format : {GX_TF_RGBA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_I8}) {
+    SCOPED_TRACE(format);
+    // A gradient of every channel in the EFB, copied out as a texture.
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    draw(GX_QUADS, {{0, 0, 0, 250, 0, 30, 40, 0, 0},
+                    {kSize, 0, 0, 0, 240, 90, 250, 0, 0},
+                    {kSize, kSize, 0, 20, 60, 255, 120, 0, 0},
+                    {0, kSize, 0, 130, 200, 0, 255, 0, 0}});
+    std::vector<uint8_t> texels(GXGetTexBufferSize(kSize, kSize, format, GX_FALSE, 0));
+    hostGxSetTextureCacheLimit(0);
+    hostGxSetTextureCacheLimit(size_t{128} << 20);
+    GXSetTexCopySrc(0, 0, kSize, kSize);
+    GXSetTexCopyDst(kSize, kSize, format, GX_FALSE);
+    GXCopyTex(texels.data(), GX_FALSE);
+    // The colour formats of screen copies leave their decoded texels with the bytes.
+    EXPECT_EQ(hostGxTextureCacheBytes() > 0, format != GX_TF_I8);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    load(texels.data(), format, kSize);
+    drawn();
+    const std::vector<uint8_t> fromCopy = area();
+    // Nothing kept: the same bytes decoded by the load.
+    hostGxSetTextureCacheLimit(0);
+    hostGxSetTextureCacheLimit(size_t{128} << 20);
+    hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    load(texels.data(), format, kSize);
+    drawn();
+    EXPECT_EQ(area(), fromCopy);
+    EXPECT_NE(at(2, 2).r, at(kArea - 3, kArea - 3).r);
+  }
 }
 
 }  // namespace
