@@ -1,12 +1,14 @@
 // The verb yard from `level=verbyard`, with every action run logged: the
-// player walks through the four stations and each runs its verbs in its order
+// player walks through the five stations and each runs its verbs in its order
 // (the delayed ones where their time comes): the HUD's badge and lines tween
 // and the scrap crate goes; the tally and clock are set and shown, the crates
 // turned, placed and held, the tally's check asked once (it is off, so only
-// then); the sounds, reverbs and the wobble; the shadows and the way out to
-// the front end, once none of the last station's conditions on things the
-// yard lacks holds. Golden frames after the second station (the badge grown,
-// turned and reddened, the lines reading 5 and the clock) and at the last.
+// then); the line across the way crossed; the sounds, reverbs and the wobble; the door forced shut and let go
+// (it opens only then), the tossed crates, the group and the camera; the
+// shadows and the way out to the front end, once none of the last station's
+// conditions on things the yard lacks holds. Golden frames after the second
+// station (the badge grown, turned and reddened, the lines reading 5 and the
+// clock) and after the fifth.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,14 +24,14 @@ using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 700;
-// Captures (every 10th): past the second station; at the last.
-constexpr int kSecondStation = 330, kLastStation = 450;
+// Captures (every 10th): past the second station; past the fifth, a tossed crate falling.
+constexpr int kSecondStation = 330, kFifthStation = 460;
 
 struct StationRun {
-  const char* node;  // the node whose list runs them
+  const char* node;  // the node whose list runs the verbs; none: the lines as they are
   std::vector<const char*> verbs;
 };
-// Every verb the yard runs, in the order the log shows them.
+// Every verb the yard runs, in the order the log shows them (and the door's line among them).
 const StationRun kRuns[] = {
     {"Starter", {"faSetActiveCamera", "faDebugEcho"}},
     {"Watch1",
@@ -44,14 +46,25 @@ const StationRun kRuns[] = {
       "DebugMessageEcho", "faDebugEcho", "EvaluateConditionOnce"}},
     {"TallyCheck", {"faDebugEcho"}},
     {"Watch2", {"faResetCondition", "faDetachNode"}},
+    {"LineWatch", {"faTessaryEvent"}},
     {"Watch3",
      {"faPlaySound3D", "faStartAmbientSound", "faSetReverbGeneric", "faSetReverbVariantA", "faSetReverbVariantB",
       "faSetReverbVariantC", "faSetReverbPC", "faCameraWobble", "faEnableViewport", "Remove Bloom", "HidePlayer",
       "HoldPlayer", "EnablePunch", "Revolution Controller Help", "Revolution Controller Help Animation List",
       "DamageEntity", "faTessaryEvent", "faDebugEcho", "PlaySound3DExtendedDistance"}},
-    {"Watch4", {"faEnableStencilShadows", "faDisableStencilShadows", "faDebugEcho"}},
+    {"Watch5",
+     {"Unlock Door", "Force Door Closed", "DoorCloseSound", "faRestartEffect", "Set Effect Intensity",
+      "Set Effect Duration", "Make Effect Intermittent", "faOffsetEffect", "AnimEvent_SwitchOnEffect",
+      "faEnableGroup", "faShowGroup", "ShowAndActivateGroup", "Staggered Activate", "PushCamera",
+      "ShowGameObjectiveText", "ShowHUDObjective", "SetMusicSubStreamVolume", "Set Snivvet Level",
+      "PlaySinglePlayerAnim", "CutsceneCameraCut", "CutsceneActorCut", "NextCutsceneConversationLine", "PlaySpeech",
+      "StopSpeech", "faDebugEcho"}},
     {"Watch3", {"faStopAmbientSound"}},
-    {"Watch4", {"ExitToFrontend"}},
+    {"Watch5", {"PopCamera", "Unforce Door", "DoorOpenSound"}},
+    // Forced shut as the player came, the door opens once it is let go.
+    {nullptr, {"CPropSmartDoor: 0x34AB49E7 opens"}},
+    {"Watch5", {"AnimEvent_SwitchOffEffect"}},
+    {"Watch4", {"faEnableStencilShadows", "faDisableStencilShadows", "faDebugEcho", "ExitToFrontend"}},
 };
 
 std::string actionLine(const char* verb, const char* node) {
@@ -69,9 +82,9 @@ TEST(VerbYard, EachStationRunsItsVerbsAndTheLastLeavesForTheFrontEnd) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   std::vector<std::string> steps = {"CGameMode_World::WorldActivation: \"verbyard\"",
-                                    "CFMode_World: world \"verbyard\" running: 1 sectors, 26 nodes, 380 classes, 0 errors"};
+                                    "CFMode_World: world \"verbyard\" running: 1 sectors, 33 nodes, 380 classes, 0 errors"};
   for (const StationRun& run : kRuns)
-    for (const char* verb : run.verbs) steps.push_back(actionLine(verb, run.node));
+    for (const char* verb : run.verbs) steps.push_back(run.node ? actionLine(verb, run.node) : verb);
   steps.push_back("CGameMode_World::PreShutdown: \"verbyard\"");
   steps.push_back("CGameMode_FullFrontEnd: new game");
   EXPECT_TRUE(inOrder(log, steps)) << log;
@@ -80,8 +93,8 @@ TEST(VerbYard, EachStationRunsItsVerbsAndTheLastLeavesForTheFrontEnd) {
   const size_t first = log.find(check), exit = log.find(actionLine("ExitToFrontend", "Watch4"));
   ASSERT_NE(first, std::string::npos);
   EXPECT_GT(log.find(check, first + 1), exit);
-  const std::vector<uint8_t> second = halfFrame(game, kSecondStation), last = halfFrame(game, kLastStation);
-  ASSERT_FALSE(second.empty() || last.empty());
+  const std::vector<uint8_t> second = halfFrame(game, kSecondStation), fifth = halfFrame(game, kFifthStation);
+  ASSERT_FALSE(second.empty() || fifth.empty());
   expectMatchesGolden("verbyard_second_station.png", 320, 240, second);
-  expectMatchesGolden("verbyard_last_station.png", 320, 240, last);
+  expectMatchesGolden("verbyard_fifth_station.png", 320, 240, fifth);
 }
