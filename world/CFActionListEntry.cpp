@@ -1,8 +1,11 @@
 #include "world/CFActionListEntry.h"
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
+#include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "world/CFWorldFileParser.h"
+#include "world/CFWorldNode.h"
 
 const TFSimpleVerbTable* fSimpleFunctionRegistry = nullptr;
 const TFSimpleVerbTable* fSimpleActionRegistry = nullptr;
@@ -11,6 +14,16 @@ int fActionListEnded = 0;
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
+
+// Runs an entry's verb; under actionlog=1 each run is logged with the node whose list it is, so that an input
+// script's run shows which verbs its world ran and when.
+void runEntry(CFActionListEntry* entry) {
+  static const int logged = feEnvGetInt("actionlog", nullptr, 0) & 1;
+  if (logged)
+    bkPrintf("action \"%s\" of 0x%08X\n", entry->verbRow->name,
+             fCurrentActionNode ? unsigned(fCurrentActionNode->nameCrc) : 0u);
+  entry->verbRow->implementation(entry);
+}
 
 const TFSimpleVerbRow* findRow(const TFSimpleVerbTable* table, unsigned key) {
   if (key == 0 || !table || table->count < 2) return nullptr;
@@ -202,7 +215,7 @@ int frExecActionList(CFActionListEntry** list) {
         ++pending;
       } else {
         if (entry->verbRow && entry->verbRow->implementation && !(entry->flags & FACTION_PARAMETERSUNREAD)) {
-          entry->verbRow->implementation(entry);
+          runEntry(entry);
           if (fActionListEnded) return 1;
         }
         if (!(entry->flags & FACTION_FOREVER) && --entry->repeatCounter == 0) entry->flags |= FACTION_FINISHED;
@@ -228,7 +241,7 @@ void frExecCompleteActionList(CFActionListEntry* list) {
   do {
     CFActionListEntry* next = entry->next;
     if (entry->verbRow && entry->verbRow->implementation && !(entry->flags & FACTION_PARAMETERSUNREAD)) {
-      entry->verbRow->implementation(entry);
+      runEntry(entry);
       if (fActionListEnded) return;
     }
     entry = next;

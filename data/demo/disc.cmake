@@ -198,6 +198,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         # The story's fourth and fifth levels and the camera story transition between them.
         story4 storytrans8 story5
         story6 m_story6
+        verbyard
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
         "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"
