@@ -75,11 +75,10 @@ void play(const DemoRun& run, int process, int frames) {
   testing::Test::RecordProperty("process" + std::to_string(process) + "_seconds", int(seconds.count()));
 }
 
-// A level's milestones: its load, its start, its save answered and written, its end and the next level's load.
-std::vector<std::string> level(const std::string& name, const std::string& next) {
+// A level's milestones: its load, its start, its save answered and written, and its end.
+std::vector<std::string> level(const std::string& name) {
   return {"CGlobalData::LoadLevel: \"" + name + "\"", "CGameMode_World::WorldActivation: \"" + name + "\"",
-          "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", "CGameMode_World::PreShutdown: \"" + name + "\"",
-          next};
+          "STATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", "CGameMode_World::PreShutdown: \"" + name + "\""};
 }
 
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
@@ -114,7 +113,7 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
                                    "gPushMode: \"Bootcheck\"", "CGameMode_FullFrontEnd: menu set up",
                                    "CPropFrontEndMenuBubble: action 0", "CGroupFrontEndMenu: menu 0x73436C6F opens",
                                    "CPropFrontEndMenuBubble: action 5", "CPropFrontEndMenuBubble: a new story game"},
-                                  level("demolevel", "CGlobalData::LoadLevel: \"story2\"")})))
+                                  level("demolevel"), {"CGlobalData::LoadLevel: \"story2\""}})))
       << log1;
   expectGolden(first, 1500, "story_playthrough_demolevel.png");
 
@@ -124,8 +123,8 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   second.takeNandOf(first);
   play(second, 1, 3950);
   const std::string log2 = second.text("debugLog.txt");
-  EXPECT_TRUE(inOrder(log2, join({continued("demolevel", "story2"), level("story2", "CGlobalData::LoadLevel: \"story3\""),
-                                  level("story3", "CGlobalData::LoadLevel: \"story4\"")})))
+  EXPECT_TRUE(inOrder(log2, join({continued("demolevel", "story2"), level("story2"), level("story3"),
+                                  {"CGlobalData::LoadLevel: \"story4\""}})))
       << log2;
   expectGolden(second, 1980, "story_playthrough_story2.png");
   expectGolden(second, 3340, "story_playthrough_story3.png");
@@ -136,8 +135,8 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   third.takeNandOf(second);
   play(third, 2, 3800);
   const std::string log3 = third.text("debugLog.txt");
-  EXPECT_TRUE(inOrder(log3, join({continued("story3", "story4"), level("story4", "CGlobalData::LoadLevel: \"story5\""),
-                                  level("story5", "CGlobalData::LoadLevel: \"story6\"")})))
+  EXPECT_TRUE(inOrder(log3, join({continued("story3", "story4"), level("story4"), level("story5"),
+                                  {"CGlobalData::LoadLevel: \"story6\""}})))
       << log3;
   expectGolden(third, 1870, "story_playthrough_story4.png");
   expectGolden(third, 2910, "story_playthrough_story5.png");
@@ -148,8 +147,8 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   fourth.takeNandOf(third);
   play(fourth, 3, 3400);
   const std::string log4 = fourth.text("debugLog.txt");
-  EXPECT_TRUE(inOrder(log4, join({continued("story5", "story6"), level("story6", "gPushMode: \"Credits World\""),
-                                  {"CFMode_World: world \"Credits World\" running", "CGroupFrontEndMenu: menu 0x73436C6F opens",
+  EXPECT_TRUE(inOrder(log4, join({continued("story5", "story6"), level("story6"),
+                                  {"gPushMode: \"Credits World\"", "CFMode_World: world \"Credits World\" running", "CGroupFrontEndMenu: menu 0x73436C6F opens",
                                    "CGameMode_FullFrontEnd: menu set up"}})))
       << log4;
   expectGolden(fourth, 1890, "story_playthrough_story6.png");
