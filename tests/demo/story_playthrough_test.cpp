@@ -30,9 +30,10 @@ namespace {
 // `level=NAME` boot, whose world activation falls on pass 213; its row is the pass of that level's
 // activation in this run less 213, found by logging the read pass at each activation in a run of the rows
 // above it (a level's gap to the next is the next level's activation pass in its own `level=` run, less
-// 213). The front end's rows come after the boot's: its ring takes the first A once it is idle, 94
-// passes after the menu starts (pass 803 on an empty flash memory, 1379 after the boot's load of a save),
-// and the story's menu is idle about 95 passes after it opens.
+// 213). The front end's rows come after the boot's, found the same way from the menu's states: its ring
+// takes the first A once it is idle (pass 803 on an empty flash memory, 931 after the boot's load of a
+// save), and the story's menu is idle about 95 passes after it opens. A level whose own run grows moves the
+// rows after it in its process, that process's frame count and its later pictures by as many passes.
 struct Row {
   int process;
   ChainedScript part;
