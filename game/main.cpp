@@ -12,6 +12,19 @@
 #include "platform/os/os.h"
 #include "platform/os/os_exit.h"
 
+namespace {
+// What the demo disc holds and how a player reaches it, after the options.
+constexpr const char* kDiscUsage =
+    "the demo disc:\n"
+    "  the story: the front end's Demo level bubble, then New game (Continue once a save is loaded):\n"
+    "    demolevel, story2, story3, story4, story5, story6, then the credits; level=NAME starts one\n"
+    "  the minigames: More Levels, Minigames, each once its bonus bit is set (the extras code sets\n"
+    "    them all), or level=miniasteroids, level=miniwakeyshakey, level=miniscrapscramble,\n"
+    "    level=minisneakysneaky; level=marketlevel holds the two in-level minigames\n"
+    "  the band: More Levels, Minigames, The band, once a band item is unlocked, or\n"
+    "    \"level=FennBand World\"\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   HostOptions options;
   std::string error;
@@ -22,6 +35,7 @@ int main(int argc, char** argv) {
   }
   if (wantHelp) {
     std::fputs(hostUsage(), stdout);
+    std::fputs(kDiscUsage, stdout);
     return 0;
   }
   if (!hostCheckOptions(options, error)) {

@@ -163,6 +163,16 @@ CFMode_World* CGameMode_FullFrontEnd::Create() {
   return mode;
 }
 
+void CGameMode_FullFrontEnd::ResumeSavedGame(const char* transitionWorld, const char* nextLevel) {
+  auto* self = static_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd);
+  if (!self || !transitionWorld || !nextLevel) return;
+  std::snprintf(self->m_szTransitionWorldName, sizeof self->m_szTransitionWorldName, "%s", transitionWorld);
+  std::snprintf(self->m_szLevelName, sizeof self->m_szLevelName, "%s", nextLevel);
+  bkPrintf("CGameMode_FullFrontEnd: the story goes on at \"%s\" through \"%s\"\n", nextLevel, transitionWorld);
+  self->ChangeState(FRONTENDSTATE_FADINGOUT);
+  self->m_nNextAction = FRONTENDNEXT_LEVEL;
+}
+
 void CGameMode_FullFrontEnd::Pushed(void* data) {
   if (m_boDirectLevel) return;
   CGameMode_WorldBase::Pushed(data);

@@ -52,6 +52,8 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   ~CGameMode_FullFrontEnd() override;
   /// The maker that the return to the front end calls.
   static CFMode_World* Create();
+  /// The continue step of a loaded save: the front end fades out into its transition world and level.
+  static void ResumeSavedGame(const char* transitionWorld, const char* nextLevel);
 
   /// The world's push, unless "level" is given: then nothing loads.
   void Pushed(void* data) override;

@@ -20,6 +20,7 @@
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_FullFrontEnd.h"
+#include "game/core/CGameSaveSlot.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
@@ -95,6 +96,7 @@ void feClientEnterMainLoop() {
   else {
     // The front end that follows the legal page and that a finished game goes back to.
     if (!g_pfnCreateFullFrontEnd) g_pfnCreateFullFrontEnd = CGameMode_FullFrontEnd::Create;
+    if (!g_pfnResumeSavedGame) g_pfnResumeSavedGame = CGameMode_FullFrontEnd::ResumeSavedGame;
     g_globalData.InitAtGameBoot();
   }
 }

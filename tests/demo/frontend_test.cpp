@@ -24,7 +24,7 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kMenuFrames = 792;
-constexpr int kLevelFrames = 612;
+constexpr int kLevelFrames = 760;
 constexpr int kAtRest = 334;    // the ring settled, the demo level's bubble in front
 constexpr int kMidTurn = 352;   // LEFT at 322: on its way to "More Levels Bubble"
 constexpr int kSubMenu = 492;   // A at 362: the sub-menu's locked bubble
@@ -81,7 +81,7 @@ TEST(FrontEnd, TheRingTurnsAndOpensItsSubMenu) {
   expectMatchesGolden("frontend_options.png", w, h, options);
 }
 
-TEST(FrontEnd, ChoosingTheDemoLevelGoesThroughTheTransitionWorld) {
+TEST(FrontEnd, ANewStoryFromTheStorysMenuGoesThroughTheTransitionWorldIntoTheDemoLevel) {
   DemoRun game("frontend_level");
   game.gameBoot = true;
   game.frontEnd = true;
@@ -90,7 +90,9 @@ TEST(FrontEnd, ChoosingTheDemoLevelGoesThroughTheTransitionWorld) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   appearInOrder(log, {"CGroupFrontEndMenu: menu 0xC86FD03A Idle", "CGroupFrontEndMenu: menu 0xC86FD03A Closing",
-                      "CPropFrontEndMenuBubble: action 1", "CGameMode_ScreenFade::StartFade: to black over 2.0 s",
+                      "CPropFrontEndMenuBubble: action 0", "CGroupFrontEndMenu: menu 0x73436C6F opens",
+                      "CGroupFrontEndMenu: menu 0x73436C6F Idle", "CPropFrontEndMenuBubble: action 5",
+                      "CPropFrontEndMenuBubble: a new story game", "CGameMode_ScreenFade::StartFade: to black over 2.0 s",
                       "CGameMode_FullFrontEnd: state 3", "CGameMode_FullFrontEnd: \"demolevel\" through \"demotrans\"",
                       "gPushMode: \"CGameMode_TransitionWorld\"", "CGlobalData::LoadLevel: \"demolevel\"",
                       "gPushMode: \"Level\"", "CGameMode_World::WorldActivation: \"demolevel\""});

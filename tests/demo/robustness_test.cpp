@@ -216,6 +216,13 @@ TEST(Robustness, UnknownOptionAndHelp) {
   const std::string help = demo.text("options.txt");
   EXPECT_TRUE(has(help, "(0, the default: run until asked to quit)")) << help;
   EXPECT_TRUE(has(help, "$XDG_DATA_HOME/tessary/nand, else ~/.local/share/tessary/nand")) << help;
+  // The disc's story in order, and the ways to each minigame and the band.
+  EXPECT_TRUE(demotest::inOrder(help, {"the story:", "demolevel", "story2", "story3", "story4", "story5", "story6",
+                                       "the credits"}))
+      << help;
+  for (const char* way : {"level=miniasteroids", "level=miniwakeyshakey", "level=miniscrapscramble",
+                          "level=minisneakysneaky", "level=marketlevel", "\"level=FennBand World\"", "More Levels, Minigames"})
+    EXPECT_TRUE(has(help, way)) << help;
   for (const char* status : {"\n  2  refused at start", "\n  3  no disc at --disc", "\n  4  (*) a world",
                              "\n  5  (*) writing --capture or --audio-out failed"})
     EXPECT_TRUE(has(help, status)) << help;

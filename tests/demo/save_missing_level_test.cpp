@@ -1,6 +1,6 @@
 // A save naming a level the disc does not hold: the boot's load and the front end's Load both refuse it with a
-// line naming the level, say so on the load's message page, and leave the front end usable: its continue
-// locked, its demo level's bubble still entering the level.
+// line naming the level, say so on the load's message page, and leave the front end usable: the story's
+// continue locked, its new story still entering the demo level.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +39,7 @@ TEST(SaveOfAMissingLevel, IsRefusedAtTheBootAndAtTheFrontEndsLoad) {
   game.gameBoot = true;
   game.frontEnd = true;
   putSave(game);
-  ASSERT_EQ(game.run(1900, "tests/demo/save_missing_level_input.txt", "bootcheck=1 --capture-every 2"), 0)
+  ASSERT_EQ(game.run(2250, "tests/demo/save_missing_level_input.txt", "bootcheck=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   const char* refused = "CGameProgress: ERROR - save slot's level \"nosuchlevel\" is not on the disc, not loaded\n";
@@ -47,9 +47,13 @@ TEST(SaveOfAMissingLevel, IsRefusedAtTheBootAndAtTheFrontEndsLoad) {
   const char* retry = "CLoadSaveManager: the load failed: \"MENU_LOAD_RETRY\" asked\n";
   EXPECT_TRUE(inOrder(log, {refused, notApplied, retry, "CGameMode_FullFrontEnd: menu set up",
                             "CPropFrontEndMenuBubble: action 3", refused, notApplied, retry,
-                            "CPropFrontEndMenuBubble: action 1", "CGlobalData::LoadLevel: \"demolevel\""}))
+                            "CPropFrontEndMenuBubble: action 0", "CGroupFrontEndMenu: menu 0x73436C6F opens",
+                            "CGroupFrontEndMenu: menu 0x73436C6F Rotating", "CGroupFrontEndMenu: menu 0x73436C6F Idle",
+                            "CGroupFrontEndMenu: menu 0x73436C6F Rotating", "CPropFrontEndMenuBubble: action 5",
+                            "CGlobalData::LoadLevel: \"demolevel\""}))
       << log;
   EXPECT_EQ(log.find("is loaded, saving"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CPropFrontEndMenuBubble: action 9"), std::string::npos) << log;  // the continue stays locked
   EXPECT_EQ(game.text("log.txt").find("AddressSanitizer"), std::string::npos);
   // The front end's load says it cannot be loaded, over the Load bubble.
   const std::vector<uint8_t> message = demotest::halfFrame(game, 1100);

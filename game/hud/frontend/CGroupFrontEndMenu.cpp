@@ -234,7 +234,7 @@ void CGroupFrontEndMenu::Open() {
     const char* first = (g_globalData.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE) ? "2 Story Mode Continue"
                                                                                : "1 Story Mode New Game";
     for (int i = 0; i < memberCount; ++i)
-      if (members[i] && members[i]->nameCrc == bkStringCRC(first, 0)) {
+      if (members[i] && members[i]->nameCrc == bkStringLwrCRC(first, 0)) {
         m_pxParameters->initialBubble.node = members[i];
         m_pxParameters->initialBubble.crc = members[i]->nameCrc;
       }

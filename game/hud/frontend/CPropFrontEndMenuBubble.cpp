@@ -464,21 +464,26 @@ void CPropFrontEndMenuBubble::FadeOutTo(int next) {
 
 void CPropFrontEndMenuBubble::StartNewStoryGame() {
   CGlobalData& g = g_globalData;
+  // A bubble that names a level starts the story there: the disc's story has its own first level and
+  // transition world, the fixed names stand when it names none.
+  const bool named = m_pxParameters && m_pxParameters->m_szLevelWorld[0];
+  const char* transition = named ? m_pxParameters->m_szLoadingWorld : kNewGameTransition;
+  const char* level = named ? m_pxParameters->m_szLevelWorld : kNewGameLevel;
   g.m_unGameFlags &= ~(GAMEFLAG_RESUME | GAMEFLAG_SAVESLOTINUSE);
   if (CGameProgress* progress = g.m_pxGameProgress) {
     progress->InitGameProgress();
     progress->InitLevelProgress();
     progress->m_xBonusBits.Set(BONUSBIT_SEEDTRACKER);
     std::snprintf(progress->m_szPendingTransitionWorld, sizeof progress->m_szPendingTransitionWorld, "%s",
-                  kNewGameTransition);
+                  transition);
   }
   g.m_unGameFlags |= GAMEFLAG_STORYMODE;
   CGameMode_FullFrontEnd* fe = frontEnd();
   if (fe) {
     fe->m_boContinueSavedGame = 0;
     fe->m_nLevelFlag = 0;
-    copyName(fe->m_szTransitionWorldName, kNewGameTransition);
-    copyName(fe->m_szLevelName, kNewGameLevel);
+    copyName(fe->m_szTransitionWorldName, transition);
+    copyName(fe->m_szLevelName, level);
   }
   bkPrintf("CPropFrontEndMenuBubble: a new story game\n");
   FadeOutTo(FRONTENDNEXT_LEVEL);

@@ -1,6 +1,7 @@
 // A front-end menu after a load from its Load bubble: its bubbles all leave
 // (the selected one too), its title fades out and its parent menu opens and
 // becomes the front end's menu; a menu with no parent menu stays open.
+// The story's menu opens on the continue or the new game.
 #include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
@@ -52,4 +53,37 @@ TEST_F(FrontEndMenuGroupTest, AfterALoadTheMenuGivesWayToItsParent) {
   EXPECT_EQ(root->m_boGoingBack, 0);
   EXPECT_EQ(root->m_xStates.currentState, nullptr);
   EXPECT_EQ(frontEnd->m_pxCurrentMenuGroup, root);
+}
+
+// The story's menu opens on the continue while a save is in use and on the new game otherwise, finding each
+// bubble by the name key the world gives its nodes.
+TEST_F(FrontEndMenuGroupTest, TheStorysMenuOpensOnTheContinueWhileASaveIsInUse) {
+  TECGroupFrontEndMenuParameters parameters{};
+  CGroupFrontEndMenu* story = group(&parameters);
+  story->nameCrc = bkStringLwrCRC("2a story mode group", 0);
+  // Any two nodes stand for the bubbles: only their names are looked at.
+  TECGroupFrontEndMenuParameters unused{};
+  CFWorldNode* newGame = group(&unused);
+  CFWorldNode* resume = group(&unused);
+  newGame->nameCrc = bkStringLwrCRC("1 Story Mode New Game", 0);
+  resume->nameCrc = bkStringLwrCRC("2 Story Mode Continue", 0);
+  CFWorldNode* members[] = {newGame, resume};
+  story->members = members;
+  story->memberCount = 2;
+  const uint32_t flags = g_globalData.m_unGameFlags;
+  const struct {
+    uint32_t flags;
+    CFWorldNode* front;
+    int index;
+  } cases[] = {{GAMEFLAG_SAVESLOTINUSE, resume, 1}, {0, newGame, 0}};
+  for (const auto& c : cases) {
+    g_globalData.m_unGameFlags = c.flags;
+    story->Open();
+    EXPECT_EQ(parameters.initialBubble.node, c.front) << std::hex << c.flags;
+    EXPECT_EQ(story->m_nSelected, c.index) << std::hex << c.flags;
+    EXPECT_EQ(frontEnd->m_pxCurrentMenuGroup, story);
+  }
+  g_globalData.m_unGameFlags = flags;
+  story->members = nullptr;  // the nodes are the test's
+  story->memberCount = 0;
 }
