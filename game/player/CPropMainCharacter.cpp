@@ -125,6 +125,7 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
     _TBBody* lead = *bodyHandle;
     leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
     TakeShadowImage();
+    TuneContacts();
     return;
   }
   if (pass != fFirstFixupPassNumber) return;
@@ -144,6 +145,12 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   takePlayerSlot();
   watchTriggerBoxes();
   CopySoundSet();
+}
+
+void CPropMainCharacter::TuneContacts() {
+  // The player lets go of the ground three frames after leaving it: off a ledge it is in the air at once.
+  if (character) character->groundGraceFrames = MAINCHARACTER_GROUND_GRACE_FRAMES;
+  if (_TBBody* player = *bodyHandle) player->contactMode = MAINCHARACTER_CONTACT_MODE;
 }
 
 void CPropMainCharacter::UseAlternativeHitEffect(CFMode_World* w) {
