@@ -197,18 +197,24 @@ TEST_F(PlayerInputTest, TheLaserCoolsByTheProfileAndIsReleasedBelowItsLevel) {
   }
 }
 
-// A bounce off a springy prop plays the bounce's overlay as it lifts the player; a request of no speed does not.
+// A bounce off a springy prop plays the bounce's overlay as it lifts the player, blending out a punch that
+// played over 0.2 s; a request of no speed does neither.
 TEST_F(PlayerInputTest, ABounceRequestPlaysTheBounceOverlay) {
   loadWorld(kRemote);
   clearChannels();
   if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+  constexpr EQMVOverlayAnimID kPunch = 5;
   for (float speed : {0.0f, 500.0f}) {
     SCOPED_TRACE(speed);
     snivvet->animSystem->active[MAINCHARACTER_BOUNCE_OVERLAY] = 0;
+    snivvet->animSystem->OverlaySingleAnimFinalise(kPunch, 0.0f, 0.0f);
+    snivvet->animSystem->active[kPunch] = 1;  // played, with no clip in the test's actor
     snivvet->bouncePending = 1;
     snivvet->bounceSpeed = speed;
     word();
     EXPECT_EQ(snivvet->animSystem->IsOverlayAnimActive(MAINCHARACTER_BOUNCE_OVERLAY), speed > 0.0f ? 1 : 0);
+    EXPECT_EQ(snivvet->animSystem->fadeTime[kPunch], speed > 0.0f ? 0.2f : 0.0f);
+    EXPECT_EQ(snivvet->animSystem->fadeTime[MAINCHARACTER_BOUNCE_OVERLAY], 0.0f) << "its own overlay plays on";
     EXPECT_EQ(snivvet->bouncePending, 0);
     if (speed > 0.0f) {
       EXPECT_EQ(snivvet->body->velocity[1], speed);
