@@ -148,8 +148,6 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
 }
 
 void CPropMainCharacter::TuneContacts() {
-  // The player lets go of the ground three frames after leaving it: off a ledge it is in the air at once.
-  if (character) character->groundGraceFrames = MAINCHARACTER_GROUND_GRACE_FRAMES;
   if (_TBBody* player = *bodyHandle) player->contactMode = MAINCHARACTER_CONTACT_MODE;
 }
 

@@ -62,8 +62,7 @@ constexpr float MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL = 1.5f;
 constexpr float FLASH_RED_OUTLINE_MIN_THICKNESS = 25.0f;
 constexpr float FLASH_RED_OUTLINE_MAX_THICKNESS = 100.0f;
 /// A stick magnitude at or below this counts as none.
-/// The player's body and character-controller tuning, set at fix-up.
-constexpr uint8_t MAINCHARACTER_GROUND_GRACE_FRAMES = 3;
+/// The player's body's contact mode, set at fix-up.
 constexpr uint32_t MAINCHARACTER_CONTACT_MODE = 4;
 
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
@@ -334,7 +333,7 @@ class CPropMainCharacter : public CPropCharacter {
   static int SwapShadowTextureCallback(_TBTexture* texture, int stage, void* player);
   /// The swap taken off the shadow texture.
   void ReleaseShadowTexture();
-  /// The body and character-controller tuning of the last fix-up pass.
+  /// The body's contact mode of the last fix-up pass.
   void TuneContacts();
   /// With the alternative flag, the world's "Burlow Hit Alt" node is the class's first hit effect.
   void UseAlternativeHitEffect(CFMode_World* w);

@@ -1,4 +1,4 @@
-// The player node: its slots and collision groups, its contact tuning, the
+// The player node: its slots and collision groups, its contact mode, the
 // first frame after fix-up, holds, the teleport request and the stumble.
 #include <cmath>
 #include <cstring>
@@ -26,13 +26,10 @@ TEST_F(PlayerWorldTest, AnswersAsThePlayerInBothGroupWordsAndTheFirstSlot) {
   EXPECT_EQ(g_globalData.m_apxPlayers[0], nullptr);
 }
 
-// After fix-up the player's controller keeps the ground three frames and its body carries the player's contact
-// mode; a body made afresh has mode 0.
-TEST_F(PlayerWorldTest, TheFixUpTunesTheControllersGroundGraceAndTheBodysContactMode) {
+// After fix-up the player's body carries the player's contact mode; a body made afresh has mode 0.
+TEST_F(PlayerWorldTest, TheFixUpSetsTheBodysContactMode) {
   loadWorld(kRemote);
-  ASSERT_NE(snivvet->character, nullptr);
   ASSERT_NE(snivvet->body, nullptr);
-  EXPECT_EQ(snivvet->character->groundGraceFrames, 3);
   EXPECT_EQ(snivvet->body->contactMode, 4u);
   _TBBody fresh;
   std::memset(&fresh, 0xFF, sizeof fresh);
