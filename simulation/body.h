@@ -126,6 +126,7 @@ struct _TBBody {
   void* deferredRecord;
   uint32_t pushes;
   uint32_t pushedBy;
+  uint32_t contactMode;  // the owner's word for how its contacts are to be treated; 0 at creation
 };
 
 // Body flags.

@@ -16,6 +16,7 @@ constexpr EQMVOverlayAnimID kJumpAgain = 13;  // while the first copy still play
 constexpr EQMVOverlayAnimID kDoubleJump = 14;
 constexpr EQMVOverlayAnimID kFall = 15;
 constexpr int kLandingSoundRow = 0;  // the footstep table's first row: a landing is no one foot's
+constexpr float kSlopePushDecay = 0.25f;
 
 void stop(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {
   if (anims && anims->IsOverlayAnimActive(id)) anims->OverlaySingleAnimFinalise(id, 0.0f, time);
@@ -25,6 +26,8 @@ void stop(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {
 float pitchOf(const _TBIGCRevPadAccel& a) { return std::atan2(a.y, -a.z); }
 
 void jumpVelocity(CPropMainCharacter* p) {
+  float push[4];
+  if (p->OnGround(nullptr, nullptr) && p->SlopePush(push)) p->Character_SetExtraVelocity(push, 0, kSlopePushDecay);
   const float v[4] = {0.0f, 60.0f * p->tuning.jumpSpeed, 0.0f, 1.0f};
   p->Character_SetVelocity(v, 0, 0);
 }

@@ -125,6 +125,7 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
     _TBBody* lead = *bodyHandle;
     leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
     TakeShadowImage();
+    TuneContacts();
     return;
   }
   if (pass != fFirstFixupPassNumber) return;
@@ -144,6 +145,10 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   takePlayerSlot();
   watchTriggerBoxes();
   CopySoundSet();
+}
+
+void CPropMainCharacter::TuneContacts() {
+  if (_TBBody* player = *bodyHandle) player->contactMode = MAINCHARACTER_CONTACT_MODE;
 }
 
 void CPropMainCharacter::UseAlternativeHitEffect(CFMode_World* w) {

@@ -62,6 +62,9 @@ constexpr float MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL = 1.5f;
 constexpr float FLASH_RED_OUTLINE_MIN_THICKNESS = 25.0f;
 constexpr float FLASH_RED_OUTLINE_MAX_THICKNESS = 100.0f;
 /// A stick magnitude at or below this counts as none.
+/// The player's body's contact mode, set at fix-up.
+constexpr uint32_t MAINCHARACTER_CONTACT_MODE = 4;
+
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
 constexpr float MAINCHARACTER_RECOIL_TIME = 0.25f;
@@ -69,6 +72,8 @@ constexpr float MAINCHARACTER_RECOIL_TIME = 0.25f;
 constexpr float MAINCHARACTER_RECOIL_AIR_HOP = 0.2f;
 /// The overlay a bounce off a springy prop plays.
 constexpr int32_t MAINCHARACTER_BOUNCE_OVERLAY = 14;
+/// Seconds over which a bounce blends out the overlays playing.
+constexpr float MAINCHARACTER_BOUNCE_BLEND_OUT = 0.2f;
 // Movement classes.
 constexpr int32_t MAINCHARACTER_IDLE = 1;
 constexpr int32_t MAINCHARACTER_WALK = 2;
@@ -178,6 +183,10 @@ class CPropMainCharacter : public CPropCharacter {
   int SprintTestRevolution();
   /// The knock-back of a hit.
   void UpdateRecoil();
+  /// The push off the ground's slope as the player leaves it: minus the ground normal by how far past square the
+  /// line from the contact to the body leans (a quarter turn more is all of it); false when it does not lean past
+  /// square. The controller's riding flag is cleared in any case.
+  bool SlopePush(float* out);
   /// While the dust-trail flag is set, two dust particles a 60th about the player's feet.
   void UpdateDustTrail();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
@@ -324,6 +333,8 @@ class CPropMainCharacter : public CPropCharacter {
   static int SwapShadowTextureCallback(_TBTexture* texture, int stage, void* player);
   /// The swap taken off the shadow texture.
   void ReleaseShadowTexture();
+  /// The body's contact mode of the last fix-up pass.
+  void TuneContacts();
   /// With the alternative flag, the world's "Burlow Hit Alt" node is the class's first hit effect.
   void UseAlternativeHitEffect(CFMode_World* w);
   /// The class's sounds and handling set that the states read, the quacking shot in its level.

@@ -176,7 +176,11 @@ void CPropMainCharacter::PlayerUpdate() {
     std::memcpy(v, (*bodyHandle)->velocity, sizeof v);
     v[1] = bounceSpeed;
     Character_SetVelocity(v, 0, 0);
-    if (animSystem) animSystem->OverlaySingleAnim(MAINCHARACTER_BOUNCE_OVERLAY, 0.4f, 0.2f, 0);
+    if (animSystem) {
+      // Whatever the arms were doing gives way to the bounce's own.
+      animSystem->BlendOutPlaying(MAINCHARACTER_BOUNCE_BLEND_OUT);
+      animSystem->OverlaySingleAnim(MAINCHARACTER_BOUNCE_OVERLAY, 0.4f, 0.2f, 0);
+    }
   }
   // Served: the next bounce starts from the speed it lands with, not from this one's.
   bouncePending = 0;
@@ -210,8 +214,14 @@ void CPropMainCharacter::UpdateRecoil() {
     const bool grounded = OnGround(nullptr, nullptr) != 0;
     const float hop[4] = {0.0f, 60.0f * tuning.jumpSpeed * (grounded ? 1.0f : MAINCHARACTER_RECOIL_AIR_HOP), 0.0f,
                           1.0f};
+    float extra[4] = {push[0] * 60.0f, 0.0f, push[2] * 60.0f, 1.0f};
+    if (grounded) {
+      // The slope's push rides on the knock-back: set on its own, the knock-back's setting would wipe it out.
+      float correction[4];
+      if (SlopePush(correction))
+        for (int k = 0; k < 3; ++k) extra[k] += correction[k];
+    }
     Character_SetVelocity(hop, 0, 0);
-    const float extra[4] = {push[0] * 60.0f, 0.0f, push[2] * 60.0f, 1.0f};
     Character_SetExtraVelocity(extra, 0, 0.07f);
   }
   recoilTime += CFSystem::deltaTSeconds;

@@ -2,7 +2,8 @@
 // the target facing, the drive along it (in the ground's plane on slopes),
 // the limited change of the planar velocity, the ride on a platform (its
 // velocity taken at once, the rider kept upright, boarding and the ride
-// logged), and the movement class.
+// logged), and the movement class; the push off a slope's edge as the player
+// leaves the ground.
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,8 @@
 
 namespace {
 constexpr int32_t kRideLogFrames = 10;
+constexpr float kHalfPi = 1.5707963f;
+constexpr float kQuarterPi = 0.78539816f;
 }  // namespace
 
 // Boarding, every half second of the ride and leaving, with the player's place and the platform's while it
@@ -199,4 +202,26 @@ void CPropMainCharacter::CommonMovement() {
   }
   moveState = f == 0.0f ? MAINCHARACTER_IDLE : f >= 0.5f ? MAINCHARACTER_RUN : MAINCHARACTER_WALK;
   if (moveState == MAINCHARACTER_RUN && (movementFlags & MOVEFLAG_NO_RUN)) moveState = MAINCHARACTER_WALK;
+}
+
+bool CPropMainCharacter::SlopePush(float* out) {
+  const _TBBody* lead = *bodyHandle;
+  if (!character || !lead) return false;
+  TFSimObjectCharacter* ch = character;
+  ch->characterFlags &= ~FSIMCHAR_RIDING;
+  float up[3];
+  float upLength = 0.0f, normalLength = 0.0f, dot = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    up[k] = lead->position[k] - ch->groundPoint[k];
+    upLength += up[k] * up[k];
+    normalLength += ch->groundNormal[k] * ch->groundNormal[k];
+    dot += up[k] * ch->groundNormal[k];
+  }
+  if (upLength <= 0.0f || normalLength <= 0.0f) return false;
+  const float cosine = std::fmax(-1.0f, std::fmin(1.0f, dot / std::sqrt(upLength * normalLength)));
+  const float amount = std::fmin((std::acos(cosine) - kHalfPi) / kQuarterPi, 1.0f);
+  if (amount <= 0.0f) return false;
+  for (int k = 0; k < 3; ++k) out[k] = -amount * ch->groundNormal[k];
+  out[3] = 1.0f;
+  return true;
 }

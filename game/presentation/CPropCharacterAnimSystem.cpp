@@ -3,6 +3,7 @@
 #include "actor/actorinstance.h"
 #include "actor/animtree.h"
 #include "framework/CFAnimTreeActorResource.h"
+#include "framework/CFSystem.h"
 #include "game/props/CPropCharacter.h"
 #include "kernel/crc.h"
 
@@ -48,6 +49,32 @@ bool CPropCharacterAnimSystem::clipRunning(EQMVOverlayAnimID id) const {
 void CPropCharacterAnimSystem::forget(EQMVOverlayAnimID id) {
   active[id] = playing[id] = ownClip[id] = 0;
   overlayNodes[id] = nullptr;
+  fadeTime[id] = 0.0f;
+}
+
+float CPropCharacterAnimSystem::fadeWeight(EQMVOverlayAnimID id) const {
+  if (fadeTime[id] <= 0.0f) return 1.0f;
+  const float w = 1.0f - (CFSystem::timeRunningSeconds - fadeStart[id]) / fadeTime[id];
+  return w < 0.0f ? 0.0f : w > 1.0f ? 1.0f : w;
+}
+
+float CPropCharacterAnimSystem::OverlayWeight(EQMVOverlayAnimID id) const {
+  if (!inRange(id) || !active[id]) return 0.0f;
+  return overlayNodes[id] ? overlayNodes[id]->currentWeight : fadeWeight(id);
+}
+
+void CPropCharacterAnimSystem::BlendOutPlaying(float seconds) {
+  const float time = seconds > 0.0f ? seconds : OVERLAY_MIN_STOP_TIME;
+  for (EQMVOverlayAnimID id = 0; id < QMVOVERLAY_COUNT; ++id) {
+    if (!active[id]) continue;
+    if (overlayNodes[id]) {
+      if (playing[id]) StopOverlayAnim(id, time);
+    } else if (fadeTime[id] <= 0.0f) {
+      // Read by the running time, the fade is the same however often the frame's step runs.
+      fadeStart[id] = CFSystem::timeRunningSeconds;
+      fadeTime[id] = time;
+    }
+  }
 }
 
 float CPropCharacterAnimSystem::OverlayProgress(EQMVOverlayAnimID id) const {
@@ -59,7 +86,8 @@ float CPropCharacterAnimSystem::OverlayProgress(EQMVOverlayAnimID id) const {
 void CPropCharacterAnimSystem::Update() {
   ++updates;
   for (EQMVOverlayAnimID id = 0; id < QMVOVERLAY_COUNT; ++id)
-    if (ownClip[id] && !clipRunning(id)) forget(id);
+    if ((ownClip[id] && !clipRunning(id)) || (fadeTime[id] > 0.0f && !overlayNodes[id] && fadeWeight(id) <= 0.0f))
+      forget(id);
 }
 
 _TBAnimTreeNode* CPropCharacterAnimSystem::PlayOverlayClip(EQMVOverlayAnimID id, uint32_t animCrc, float blendIn,
@@ -81,6 +109,7 @@ _TBAnimTreeNode* CPropCharacterAnimSystem::PlayOverlayClip(EQMVOverlayAnimID id,
   baAnimTreeSetNodeCallback(node, overlayClipTag, this, 0);
   overlayNodes[id] = node;
   active[id] = playing[id] = ownClip[id] = 1;
+  fadeTime[id] = 0.0f;
   lastOverlay = id;
   lastBlendIn = blendIn;
   lastBlendOut = blendOut;
@@ -93,6 +122,7 @@ int CPropCharacterAnimSystem::OverlaySingleAnim(EQMVOverlayAnimID id, float blen
   const char* name = OverlayAnimName(id);
   const bool played = name && PlayOverlayClip(id, bkStringCRC(name, 0), blendIn, blendOut);
   active[id] = 1;
+  fadeTime[id] = 0.0f;
   lastOverlay = id;
   lastBlendIn = blendIn;
   lastBlendOut = blendOut;
@@ -106,6 +136,7 @@ void CPropCharacterAnimSystem::OverlaySingleAnimFinalise(EQMVOverlayAnimID id, f
   if (ownClip[id] && !clipRunning(id)) ownClip[id] = 0;
   active[id] = overlayNodes[id] ? 1 : 0;
   playing[id] = active[id];
+  fadeTime[id] = 0.0f;
   lastOverlay = id;
   lastBlendIn = blendIn;
   lastBlendOut = blendOut;

@@ -3,7 +3,8 @@
 // animation tree holds plays that clip once, layered over the body, and is
 // over when the clip has finished or faded out; an id without one is only
 // marked on until something finalises or stops it. Per overlay the tree node
-// played for it and whether that node plays.
+// played for it and whether that node plays; an overlay without a node fades
+// by a weight of its own over the game's running time.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +40,11 @@ class CPropCharacterAnimSystem {
   void StopOverlayAnim(EQMVOverlayAnimID id, float time);
   /// Ends the overlay over `time`: a node playing in its slot fades out and goes, a slot with none is over at once.
   void EndOverlay(EQMVOverlayAnimID id, float time);
+  /// Every overlay that plays blends out over `seconds` (0: 0.01): a node in its slot to weight 0, and one only
+  /// marked on by its own weight; each is over once its weight is 0.
+  void BlendOutPlaying(float seconds);
+  /// The overlay's weight: its node's, else 1 while it is on and falling to 0 as it fades; 0 when it is off.
+  float OverlayWeight(EQMVOverlayAnimID id) const;
   /// How far the overlay's own clip has played, 0 to 1; 0 without one.
   float OverlayProgress(EQMVOverlayAnimID id) const;
   /// The overlay's node slot, or null for an id out of range.
@@ -50,6 +56,8 @@ class CPropCharacterAnimSystem {
   uint8_t ownClip[QMVOVERLAY_COUNT] = {};  // the slot's node is a clip this system played
   _TBAnimTreeNode* overlayNodes[QMVOVERLAY_COUNT] = {};
   _TBAnimTreeNode* firstNode = nullptr;  // the parent of new overlay nodes; null: the tree's root
+  float fadeStart[QMVOVERLAY_COUNT] = {};  // the running time its own fade began
+  float fadeTime[QMVOVERLAY_COUNT] = {};   // seconds; 0: not fading
   EQMVOverlayAnimID lastOverlay = -1;
   float lastBlendIn = 0.0f;
   float lastBlendOut = 0.0f;
@@ -61,4 +69,6 @@ class CPropCharacterAnimSystem {
   /// The slot's own clip is still the node this system made and still playing.
   bool clipRunning(EQMVOverlayAnimID id) const;
   void forget(EQMVOverlayAnimID id);
+  /// An overlay marked on without a node, fading: its weight now.
+  float fadeWeight(EQMVOverlayAnimID id) const;
 };

@@ -3,11 +3,13 @@
 // is over when the clip has finished; an id without a clip is only marked on
 // until finalised; a stop fades the clip out and then the overlay goes; a
 // named clip played into a busy slot takes its place while the old one fades;
-// the progress read back is the clip's.
+// the progress read back is the clip's; a blend-out of all that plays fades
+// clips by their nodes and marked overlays by their own weight.
 #include <gtest/gtest.h>
 
 #include "actor/animtree.h"
 #include "framework/CFAnimTreeActorResource.h"
+#include "framework/CFSystem.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropCharacter.h"
 #include "tests/framework/actor_resource_fixture.h"
@@ -103,6 +105,40 @@ TEST_F(OverlayClipsTest, ANamedClipTakesTheSlotWhileTheOneBeforeFadesOut) {
   EXPECT_EQ(anims.IsOverlayAnimActive(72), 1);
   advance(3.0f);
   EXPECT_EQ(anims.IsOverlayAnimActive(72), 0) << "the bump's four sixtieths are over";
+}
+
+// Over two sixtieths of running time: the bump's node ramps to 0 and the marked punch's own weight falls through
+// a half to 0, each then over; an overlay started again during its fade is whole again and plays on.
+TEST_F(OverlayClipsTest, ABlendOutFadesEveryPlayingOverlayByItsWeight) {
+  const float was = CFSystem::timeRunningSeconds;
+  struct Row {
+    EQMVOverlayAnimID id;
+    bool restarted;
+  };
+  for (const Row& r : {Row{26, false}, Row{82, false}, Row{82, true}}) {
+    SCOPED_TRACE(testing::Message() << "overlay " << r.id << (r.restarted ? " started again" : ""));
+    CFSystem::timeRunningSeconds = 10.0f;
+    anims.OverlaySingleAnim(r.id, 0.0f, 0.0f, 0);
+    advance(0.0f);
+    EXPECT_EQ(anims.OverlayWeight(r.id), 1.0f);
+    anims.BlendOutPlaying(2.0f / 60.0f);
+    _TBAnimTreeNode* node = *anims.OverlayNodeSlot(r.id);
+    if (node) {
+      EXPECT_EQ(node->targetWeight, 0.0f);
+    }
+    CFSystem::timeRunningSeconds += 1.0f / 60.0f;
+    advance(1.0f);
+    EXPECT_EQ(anims.IsOverlayAnimActive(r.id), 1) << "still fading";
+    EXPECT_NEAR(anims.OverlayWeight(r.id), 0.5f, 0.01f);
+    if (r.restarted) anims.OverlaySingleAnim(r.id, 0.0f, 0.0f, 0);
+    CFSystem::timeRunningSeconds += 1.5f / 60.0f;
+    advance(1.5f);
+    anims.Update();  // a second step in the frame changes nothing
+    EXPECT_EQ(anims.IsOverlayAnimActive(r.id), r.restarted ? 1 : 0);
+    EXPECT_EQ(anims.OverlayWeight(r.id), r.restarted ? 1.0f : 0.0f);
+    anims.OverlaySingleAnimFinalise(r.id, 0.0f, 0.0f);
+  }
+  CFSystem::timeRunningSeconds = was;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The player's input word, stick and facing from its controller's channels,
-// the side-on camera's side, the recoil of a hit, a bounce's overlay and the
+// the side-on camera's side, the recoil of a hit with its slope correction, a bounce's overlay and the
 // laser's cooling.
 #include <cmath>
 
@@ -197,18 +197,24 @@ TEST_F(PlayerInputTest, TheLaserCoolsByTheProfileAndIsReleasedBelowItsLevel) {
   }
 }
 
-// A bounce off a springy prop plays the bounce's overlay as it lifts the player; a request of no speed does not.
+// A bounce off a springy prop plays the bounce's overlay as it lifts the player, blending out a punch that
+// played over 0.2 s; a request of no speed does neither.
 TEST_F(PlayerInputTest, ABounceRequestPlaysTheBounceOverlay) {
   loadWorld(kRemote);
   clearChannels();
   if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+  constexpr EQMVOverlayAnimID kPunch = 5;
   for (float speed : {0.0f, 500.0f}) {
     SCOPED_TRACE(speed);
     snivvet->animSystem->active[MAINCHARACTER_BOUNCE_OVERLAY] = 0;
+    snivvet->animSystem->OverlaySingleAnimFinalise(kPunch, 0.0f, 0.0f);
+    snivvet->animSystem->active[kPunch] = 1;  // played, with no clip in the test's actor
     snivvet->bouncePending = 1;
     snivvet->bounceSpeed = speed;
     word();
     EXPECT_EQ(snivvet->animSystem->IsOverlayAnimActive(MAINCHARACTER_BOUNCE_OVERLAY), speed > 0.0f ? 1 : 0);
+    EXPECT_EQ(snivvet->animSystem->fadeTime[kPunch], speed > 0.0f ? 0.2f : 0.0f);
+    EXPECT_EQ(snivvet->animSystem->fadeTime[MAINCHARACTER_BOUNCE_OVERLAY], 0.0f) << "its own overlay plays on";
     EXPECT_EQ(snivvet->bouncePending, 0);
     if (speed > 0.0f) {
       EXPECT_EQ(snivvet->body->velocity[1], speed);
@@ -238,6 +244,40 @@ TEST_F(PlayerInputTest, TheRecoilHopsAndPushesAwayFromItsSource) {
     EXPECT_EQ(snivvet->recoilActive, 0);
   }
 }
+// On the ground the push also carries the body along minus the ground normal by how far past square the line
+// from the contact to the body leans (all of it a quarter turn further on); on flat ground or in the air, none.
+TEST_F(PlayerInputTest, TheRecoilOnTheGroundAddsTheSlopeCorrectionToThePush) {
+  loadWorld(kRemote);
+  clearChannels();
+  struct Row {
+    bool grounded;
+    float fromContact[3];  // the body's position less the contact point
+    float correction;      // its amount along minus the normal (0, 1, 0)
+  };
+  const float lean = std::tan(0.5f * 0.78539816f);  // 22.5 degrees below square
+  const Row rows[] = {{true, {0.0f, 40.0f, 0.0f}, 0.0f},  {true, {40.0f, 0.0f, 0.0f}, 0.0f},
+                      {true, {1.0f, -lean, 0.0f}, 0.5f},  {true, {40.0f, -40.0f, 0.0f}, 1.0f},
+                      {true, {0.0f, -40.0f, 0.0f}, 1.0f}, {false, {40.0f, -40.0f, 0.0f}, 0.0f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << (r.grounded ? "grounded " : "in the air ") << r.fromContact[0] << ", "
+                                    << r.fromContact[1]);
+    ground(r.grounded);
+    TFSimObjectCharacter* ch = snivvet->character;
+    for (int k = 0; k < 3; ++k) ch->groundPoint[k] = snivvet->body->position[k] - r.fromContact[k];
+    ch->characterFlags |= FSIMCHAR_RIDING;
+    snivvet->recoilActive = 1;
+    snivvet->recoilTime = 0.0f;
+    for (int k = 0; k < 3; ++k) snivvet->recoilSource[k] = snivvet->currentTransform->position[k];
+    word();
+    const float* extra = ch->extraVelocity;
+    EXPECT_NEAR(extra[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(extra[1], -r.correction, 1e-4f);
+    EXPECT_NEAR(extra[2], -60.0f * 35.0f / std::sqrt(5.0f), 1e-2f);
+    EXPECT_EQ((ch->characterFlags & FSIMCHAR_RIDING) != 0, !r.grounded);
+    for (int f = 0; f < 16; ++f) word();
+  }
+}
+
 // The remote's newest sample between -5.57 and -3.9, the nunchuk's mean sideways within the angle and forward
 // beyond 1.5: a sprint, after the cool-down; a fresh press of channel 6 always.
 TEST_F(PlayerInputTest, SprintTestRevolutionOverRemoteSamples) {

@@ -159,6 +159,29 @@ TEST_F(PlayerMovementTest, AJumpGivesItsImpulseAndOneDoubleJumpPerAirtime) {
   }
 }
 
+// A jump off the ground pushes along minus the ground normal by how far the line from the contact to the body
+// leans past square: none standing on flat ground, all of it over an edge above the body's middle.
+TEST_F(PlayerMovementTest, AJumpOffAnEdgeIsPushedAlongTheSlope) {
+  struct Row {
+    float fromContact[3];  // the body's position less the contact point
+    float push;            // along minus the normal (0, 1, 0)
+  };
+  for (const Row& r : {Row{{0.0f, 40.0f, 0.0f}, 0.0f}, Row{{40.0f, -40.0f, 0.0f}, 1.0f}}) {
+    SCOPED_TRACE(r.push);
+    ground(true);
+    TFSimObjectCharacter* ch = snivvet->character;
+    for (int k = 0; k < 3; ++k) ch->groundPoint[k] = snivvet->body->position[k] - r.fromContact[k];
+    const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    snivvet->Character_SetExtraVelocity(still, 0, 0.01f);
+    snivvet->states.Jump.firstJumpAllowed = 1;
+    enter(&snivvet->states.Jump);
+    EXPECT_NEAR(snivvet->body->velocity[1], 690.0f, 1e-3f);
+    EXPECT_NEAR(ch->extraVelocity[1], -r.push, 1e-4f);
+    EXPECT_EQ(ch->extraDecay, r.push > 0.0f ? 0.25f : 0.01f);
+    enter(&snivvet->states.Move);
+  }
+}
+
 TEST_F(PlayerMovementTest, GravityIsStrongerRisingAndStrongerStillFalling) {
   _TBSimulation sim{};
   sim.scale = 10.0f;

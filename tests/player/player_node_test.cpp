@@ -1,6 +1,7 @@
-// The player node: its slots and collision groups, the first frame after
-// fix-up, holds, the teleport request and the stumble.
+// The player node: its slots and collision groups, its contact mode, the
+// first frame after fix-up, holds, the teleport request and the stumble.
 #include <cmath>
+#include <cstring>
 
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
@@ -23,6 +24,18 @@ TEST_F(PlayerWorldTest, AnswersAsThePlayerInBothGroupWordsAndTheFirstSlot) {
   EXPECT_EQ(snivvet->controller, pad());
   world->Free();
   EXPECT_EQ(g_globalData.m_apxPlayers[0], nullptr);
+}
+
+// After fix-up the player's body carries the player's contact mode; a body made afresh has mode 0.
+TEST_F(PlayerWorldTest, TheFixUpSetsTheBodysContactMode) {
+  loadWorld(kRemote);
+  ASSERT_NE(snivvet->body, nullptr);
+  EXPECT_EQ(snivvet->body->contactMode, 4u);
+  _TBBody fresh;
+  std::memset(&fresh, 0xFF, sizeof fresh);
+  ASSERT_EQ(bcBodyCreate(&fresh, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr), &fresh);
+  EXPECT_EQ(fresh.contactMode, 0u);
+  bcBodyDelete(&fresh, 0);
 }
 
 TEST_F(PlayerWorldTest, AThirdPlayerFindsBothSlotsTaken) {
