@@ -66,7 +66,9 @@ struct DemoRun {
   /// script's path is taken from the source folder unless it is absolute.
   int run(int frames, const std::string& input = "tests/demo/demo_input.txt", const std::string& extra = "") const {
     const char* sharing = std::getenv("TESS_SHARED_RUNS");
-    if (!shared || !sharing || !*sharing || !fs::is_empty(out / "nand")) return runHere(frames, input, extra);
+    std::error_code unreadable;
+    if (!shared || !sharing || !*sharing || !fs::is_empty(out / "nand", unreadable) || unreadable)
+      return runHere(frames, input, extra);
     return runShared(sharing, frames, input, extra);
   }
 
