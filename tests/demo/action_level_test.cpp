@@ -55,6 +55,7 @@ void runLevel(DemoRun& game) {
 
 TEST(ActionLevel, MusicAnimationsRumbleFadeAndTheFountainsSwitchesRunFromTheStartersList) {
   DemoRun game("action_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -142,6 +143,7 @@ TEST(ActionLevel, MusicAnimationsRumbleFadeAndTheFountainsSwitchesRunFromTheStar
 
 TEST(ActionLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("action_level_one"), two("action_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   for (int capture : {kPosed, kMidFade, kOff, kOn}) {

@@ -31,6 +31,7 @@ void runYard(DemoRun& game) {
 
 TEST(ArmourYard, ThreePunchesBreakTheKnightsArmourOffLastPieceFirst) {
   DemoRun game("armour_yard");
+  game.shared = true;
   runYard(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -70,6 +71,7 @@ TEST(ArmourYard, ThreePunchesBreakTheKnightsArmourOffLastPieceFirst) {
 
 TEST(ArmourYard, TwoRunsGiveTheSameFramesAndLog) {
   DemoRun one("armour_yard_one"), two("armour_yard_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runYard(one);
   runYard(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));

@@ -21,6 +21,7 @@ constexpr int kFirst = 312, kLater = 372;  // captured numbers: the boot's frame
 
 TEST(BobLevel, CratesBobOutOfStepAndTheDrifterLeavesRipples) {
   DemoRun game("bob_level");
+  game.shared = true;
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 2"), 0)
       << game.text("log.txt");
@@ -42,6 +43,7 @@ TEST(BobLevel, TwoRunsGiveTheSameFrames) {
   std::vector<uint8_t> frames[2];
   for (int i = 0; i < 2; ++i) {
     DemoRun game("bob_level_again" + std::to_string(i));
+    game.shared = i == 0;  // the other test's run; the second is made afresh
     game.gameBoot = true;
     ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);

@@ -29,6 +29,7 @@ void runLevel(const DemoRun& game) {
 
 TEST(BossLevel, TheGiantBossRidesItsSplineAndItsSweepHitsTheCraft) {
   DemoRun game("boss_level");
+  game.shared = true;
   game.gameBoot = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
@@ -63,6 +64,7 @@ TEST(BossLevel, TheGiantBossRidesItsSplineAndItsSweepHitsTheCraft) {
 
 TEST(BossLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("boss_level_one"), two("boss_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   one.gameBoot = two.gameBoot = true;
   runLevel(one);
   runLevel(two);

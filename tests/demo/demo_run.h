@@ -3,6 +3,8 @@
 // the mixed sound written to a WAV file and the program's output kept.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/vi/png_io.h"
@@ -52,10 +56,25 @@ struct DemoRun {
   bool frontEnd = false;
   /// The disc the game runs on.
   std::string disc = TESS_DISC_DIR;
+  /// True: where the test session shares runs (TESS_SHARED_RUNS names a folder, as CTest sets it), a run on
+  /// fresh flash memory that another test made with the same frames, script and options is taken from it
+  /// instead of made again. A repeatable run gives the same output each time; a test that checks that makes
+  /// its second run unshared.
+  bool shared = false;
 
   /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status. The input
   /// script's path is taken from the source folder unless it is absolute.
   int run(int frames, const std::string& input = "tests/demo/demo_input.txt", const std::string& extra = "") const {
+    const char* sharing = std::getenv("TESS_SHARED_RUNS");
+    std::error_code unreadable;
+    if (!shared || !sharing || !*sharing || !fs::is_empty(out / "nand", unreadable) || unreadable)
+      return runHere(frames, input, extra);
+    return runShared(sharing, frames, input, extra);
+  }
+
+ private:
+  /// The run in this test's own folder.
+  int runHere(int frames, const std::string& input, const std::string& extra) const {
     const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
     const std::string limit = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
     const std::string script = input.starts_with('/') ? input : std::string(TESS_SOURCE_DIR) + "/" + input;
@@ -72,6 +91,47 @@ struct DemoRun {
                                 extra + boot + " > " + (out / "log.txt").string() + " 2>&1";
     return std::system(command.c_str());
   }
+
+  /// Takes the run from the session's shared folder, or makes it and leaves it there, one test at a time
+  /// for each run (the others wait on its lock). Files are hard links where the folders allow.
+  int runShared(const fs::path& folder, int frames, const std::string& input, const std::string& extra) const {
+    const std::string what = disc + "|" + std::to_string(gameBoot) + std::to_string(frontEnd) + "|" +
+                             std::to_string(timeLimit) + "|" + std::to_string(frames) + "|" + input + "|" + extra;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : what) hash = (hash ^ c) * 1099511628211ull;
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    fs::create_directories(folder);
+    const fs::path kept = folder / name;
+    const int lock = open((folder / (std::string(name) + ".lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+      if (lock >= 0) close(lock);
+      return runHere(frames, input, extra);
+    }
+    int status = 0;
+    if (std::ifstream done(kept / "status"); done >> status) {
+      fs::remove_all(out);
+      copyTree(kept, out);
+    } else {
+      status = runHere(frames, input, extra);
+      fs::remove_all(kept);
+      copyTree(out, kept);
+      std::ofstream(kept / "status") << status;
+    }
+    close(lock);
+    return status;
+  }
+
+  static void copyTree(const fs::path& from, const fs::path& to) {
+    std::error_code linked;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+    if (linked) {
+      fs::remove_all(to);
+      fs::copy(from, to, fs::copy_options::recursive);
+    }
+  }
+
+ public:
 
   /// Boots on the flash memory an earlier run left: its saves are this run's.
   void takeNandOf(const DemoRun& earlier) const {

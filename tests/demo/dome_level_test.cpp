@@ -35,6 +35,7 @@ long skyBrightness(const std::vector<uint8_t>& rgba, int width, int height) {
 
 TEST(DomeLevel, GrassSwaysInTheSectorWindThenTheRoomsAndTheDomeTurnsAndFlashes) {
   DemoRun game("dome_level");
+  game.shared = true;
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/dome_input.txt", kArgs), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
@@ -71,6 +72,7 @@ TEST(DomeLevel, TwoRunsGiveTheSameFrames) {
   std::vector<uint8_t> frames[2];
   for (int i = 0; i < 2; ++i) {
     DemoRun game("dome_level_again" + std::to_string(i));
+    game.shared = i == 0;  // the other test's run; the second is made afresh
     game.gameBoot = true;
     ASSERT_EQ(game.run(kFrames, "tests/demo/dome_input.txt", kArgs), 0);
     frames[i] = halfFrame(game, kRidge);

@@ -64,6 +64,7 @@ void runLevel(DemoRun& game) {
 
 TEST(DoorLevel, ThePlayerPassesTheCheckpointAndTheDoorAndTheDeathBoxSendsItBack) {
   DemoRun game("door_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -112,6 +113,7 @@ TEST(DoorLevel, ThePlayerPassesTheCheckpointAndTheDoorAndTheDeathBoxSendsItBack)
 
 TEST(DoorLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("door_level_one"), two("door_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   for (int capture : {kShut, kOpen, kWaiting, kBack}) {

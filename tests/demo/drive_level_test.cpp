@@ -66,6 +66,7 @@ std::vector<OpponentLine> opponentLines(const std::string& log, uint32_t crc) {
 
 TEST(DriveLevel, TheCarDrivesALapThroughTheCheckpointsBesideItsRival) {
   DemoRun game("drive_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -151,6 +152,7 @@ TEST(DriveLevel, BrakingInTheBendLaysSkidMarksUnderTheSmoke) {
 
 TEST(DriveLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("drive_level_one"), two("drive_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   for (int capture : {kStartLine, kSkid, kBoost, kAlongside}) {

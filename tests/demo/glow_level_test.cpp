@@ -30,6 +30,7 @@ void expectTheGlobalClassesRead(const std::string& log) {
 
 TEST(GlowLevel, SnowFollowsTheSweepingCameraAndTheLampsGlow) {
   DemoRun game("glow_level");
+  game.shared = true;
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 2"), 0)
       << game.text("log.txt");
@@ -54,6 +55,7 @@ TEST(GlowLevel, TwoRunsGiveTheSameFrames) {
   std::vector<uint8_t> frames[2];
   for (int i = 0; i < 2; ++i) {
     DemoRun game("glow_level_again" + std::to_string(i));
+    game.shared = i == 0;  // the other test's run; the second is made afresh
     game.gameBoot = true;
     ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);

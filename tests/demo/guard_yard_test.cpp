@@ -30,6 +30,7 @@ void runYard(DemoRun& game) {
 
 TEST(GuardYard, TheBounceStunsTheShieldForThePunchAndTheChainYanksTheChargeBack) {
   DemoRun game("guard_yard");
+  game.shared = true;
   runYard(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -61,6 +62,7 @@ TEST(GuardYard, TheBounceStunsTheShieldForThePunchAndTheChainYanksTheChargeBack)
 
 TEST(GuardYard, TwoRunsGiveTheSameFramesAndLog) {
   DemoRun one("guard_yard_one"), two("guard_yard_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runYard(one);
   runYard(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));

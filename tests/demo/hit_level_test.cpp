@@ -44,6 +44,7 @@ void runLevel(DemoRun& game) {
 
 TEST(HitLevel, AButtBounceOnTheReactiveCrateRaisesItsHitText) {
   DemoRun game("hit_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -77,6 +78,7 @@ TEST(HitLevel, AButtBounceOnTheReactiveCrateRaisesItsHitText) {
 
 TEST(HitLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("hit_level_one"), two("hit_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   for (int capture : {kRising, kHigher}) {

@@ -30,6 +30,7 @@ void runLevel(DemoRun& game) {
 
 TEST(ReflectLevel, TheDishReflectsTheBossesLaserBackIntoItAndBreaks) {
   DemoRun game("reflect_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -59,6 +60,7 @@ TEST(ReflectLevel, TheDishReflectsTheBossesLaserBackIntoItAndBreaks) {
 
 TEST(ReflectLevel, TwoRunsGiveTheSameFramesAndLog) {
   DemoRun one("reflect_level_one"), two("reflect_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));

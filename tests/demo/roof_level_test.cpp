@@ -64,6 +64,7 @@ std::vector<float> drops(const std::string& log) {
 
 TEST(RoofLevel, TheBossLasersRoarsDodgesTheShrinkRayThrowsTwoCarsAndShakesTheRoof) {
   DemoRun game("roof_level");
+  game.shared = true;
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -112,6 +113,7 @@ TEST(RoofLevel, TheBossLasersRoarsDodgesTheShrinkRayThrowsTwoCarsAndShakesTheRoo
 
 TEST(RoofLevel, TwoRunsGiveTheSameFrames) {
   DemoRun one("roof_level_one"), two("roof_level_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runLevel(one);
   runLevel(two);
   for (int capture : {kLaser, kThrown, kFalling}) {

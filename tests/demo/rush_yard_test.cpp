@@ -28,6 +28,7 @@ void runYard(DemoRun& game) {
 
 TEST(RushYard, TheSprintIntoTheRammerDazesIt) {
   DemoRun game("rush_yard");
+  game.shared = true;
   runYard(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -49,6 +50,7 @@ TEST(RushYard, TheSprintIntoTheRammerDazesIt) {
 
 TEST(RushYard, TwoRunsGiveTheSameFramesAndLog) {
   DemoRun one("rush_yard_one"), two("rush_yard_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runYard(one);
   runYard(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));

@@ -29,6 +29,7 @@ void runYard(DemoRun& game) {
 
 TEST(SpitYard, TheSpitterPopsUpAndItsSpitHitsThePlayersBody) {
   DemoRun game("spit_yard");
+  game.shared = true;
   runYard(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -56,6 +57,7 @@ TEST(SpitYard, TheSpitterPopsUpAndItsSpitHitsThePlayersBody) {
 
 TEST(SpitYard, TwoRunsGiveTheSameFramesAndLog) {
   DemoRun one("spit_yard_one"), two("spit_yard_two");
+  one.shared = true;  // the other test's run; the second is made afresh
   runYard(one);
   runYard(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));
