@@ -57,7 +57,7 @@ TEST(FrontEnd, TheRingTurnsAndOpensItsSubMenu) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
   EXPECT_EQ(log.find("CGameMode_FullFrontEnd: new game"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 68 nodes"),
+  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 74 nodes"),
             std::string::npos)
       << log;
   appearInOrder(log, {"gPushMode: \"FullFrontEnd\"", "CGroupFrontEndMenu: menu 0xC86FD03A opens",
