@@ -3,8 +3,8 @@
 // actors' animation events name is an entry of a package on the built disc (a
 // sample, or a stream of a stream package); and the first story level is
 // heard: its music plays from its first second, over its whole run, and the
-// player's footsteps, its landing after a jump and the Z it takes near the
-// start rise loud above the music at their frames; in the pickup level each Z
+// player's footsteps, its landing after a jump, its punch and the Z it takes
+// near the start rise loud above the music at their frames; in the pickup level each Z
 // taken is heard, a rising run of tones, and each punch of the player, by its
 // clip's sound event at full reach; the front end's selection and going back
 // are heard over its music.
@@ -102,13 +102,17 @@ TEST(SoundCensus, TheFirstStoryLevelsMusicPlaysFromItsFirstSecond) {
   for (size_t w = first + 60; w < sound.peaks.size() - 2; ++w) EXPECT_GT(sound.peaks[w], 500) << "window " << w;
 }
 
-TEST(SoundCensus, TheFirstStoryLevelsFootstepsLandingAndPickupAreHeardAtTheirFrames) {
+TEST(SoundCensus, TheFirstStoryLevelsFootstepsLandingPunchAndPickupAreHeardAtTheirFrames) {
   demotest::DemoRun game("level_sounds");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(460, "tests/demo/level_sounds_input.txt", "--capture-every 1000"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(560, "tests/demo/level_sounds_input.txt", "--capture-every 1000"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_NE(log.find("footstep 0x16AA7738"), std::string::npos) << "\"s_footstep_grass.wav\"" << log;
   EXPECT_EQ(log.find("CSFXManager: no sound"), std::string::npos) << log;
+  // The story's first level is on foot with the punch: B on the ground starts one.
+  const size_t attack = log.find("\"Attack\"");
+  ASSERT_NE(attack, std::string::npos) << log;
+  EXPECT_EQ(log.find("\"Attack\"", attack + 1), std::string::npos) << log;
   demotest::HeardSound sound;
   ASSERT_TRUE(sound.read(game));
   // The sound's 1/60 s windows run 66 ahead of the captures. The effects peak near full scale; the music, four
@@ -119,8 +123,9 @@ TEST(SoundCensus, TheFirstStoryLevelsFootstepsLandingAndPickupAreHeardAtTheirFra
   } heard[] = {{"the first footstep, walking off (capture 243)", 309},
                {"the second footstep (capture 303)", 369},
                {"the landing after the jump (capture 405)", 471},
-               {"a footstep after the landing (capture 423)", 489}};
-  ASSERT_GT(sound.peaks.size(), 500u);
+               {"a footstep after the landing (capture 423)", 489},
+               {"the punch at full reach, its clip's event after B at 440 (capture 445)", 511}};
+  ASSERT_GT(sound.peaks.size(), 530u);
   for (const auto& h : heard) {
     int peak = 0;
     for (size_t w = h.window - 1; w <= h.window + 1; ++w) peak = std::max(peak, sound.peaks[w]);
