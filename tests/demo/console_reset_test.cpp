@@ -109,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"flash_check", "bootcheck=1", false, kNunchuk, {205}, "Bootcheck", false},
         ResetCase{"front_end", "", true, kNunchuk, {260}, "FullFrontEnd", false},
         ResetCase{"into_a_level", "", true,
-                  "frame 0\nport 0 type nunchuk\nframe 322\nport 0 buttons A\nframe 324\nport 0 buttons none\n",
-                  {445}, "CGameMode_TransitionWorld", false},
+                  // the story's menu, then its new game
+                  "frame 0\nport 0 type nunchuk\nframe 322\nport 0 buttons A\nframe 324\nport 0 buttons none\n"
+                  "frame 460\nport 0 buttons A\nframe 462\nport 0 buttons none\n",
+                  {583}, "CGameMode_TransitionWorld", false},
         ResetCase{"level_loading", "level=buttonlevel", false, kNunchuk, {203}, "Level", false},
         ResetCase{"level", "level=buttonlevel", false, kNunchuk, {250}, "Level", false},
         ResetCase{"pause_menu", "", false,

@@ -65,8 +65,11 @@ TEST_P(DamagedPackage, IsTakenAsAMissingOne) {
   game.timeLimit = 300;
   game.disc = discWith(game, c).string();
   const fs::path input = game.out / "input.txt";
-  std::ofstream(input) << "frame 0\nport 0 type nunchuk\nframe 322\nport 0 buttons A\nframe 324\nport 0 buttons none\n";
-  const int status = game.run(c.frontEnd ? 700 : 400, input.string(), c.extra);
+  std::string script = "frame 0\nport 0 type nunchuk\nframe 322\nport 0 buttons A\nframe 324\nport 0 buttons none\n";
+  // From the front end the first A opens the story's menu and the second starts its new game.
+  if (c.frontEnd) script += "frame 460\nport 0 buttons A\nframe 462\nport 0 buttons none\n";
+  std::ofstream(input) << script;
+  const int status = game.run(c.frontEnd ? 838 : 400, input.string(), c.extra);
   const std::string log = game.text("log.txt");
   ASSERT_TRUE(WIFEXITED(status)) << "the run did not end\n" << log;
   EXPECT_EQ(WEXITSTATUS(status), 4) << log;
