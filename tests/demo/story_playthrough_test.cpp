@@ -97,6 +97,14 @@ std::vector<std::string> continued(const std::string& level, const std::string& 
           "CGameMode_FullFrontEnd: the story goes on at \"" + next + "\""};
 }
 
+// A later process: a boot on the flash memory the one before left, which the story's menu continues.
+void playOn(DemoRun& run, const DemoRun& before, int process, int frames) {
+  run.gameBoot = true;
+  run.frontEnd = true;
+  run.takeNandOf(before);
+  play(run, process, frames);
+}
+
 void expectGolden(const DemoRun& run, int picture, const std::string& name) {
   const std::vector<uint8_t> half = halfFrame(run, picture);
   if (!half.empty()) expectMatchesGolden(name, 320, 240, half);
@@ -119,10 +127,7 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   expectGolden(first, 1500, "story_playthrough_demolevel.png");
 
   DemoRun second("story_playthrough_2");
-  second.gameBoot = true;
-  second.frontEnd = true;
-  second.takeNandOf(first);
-  play(second, 1, 3950);
+  playOn(second, first, 1, 3950);
   const std::string log2 = second.text("debugLog.txt");
   EXPECT_TRUE(inOrder(log2, join({continued("demolevel", "story2"), level("story2"), level("story3"),
                                   {"CGlobalData::LoadLevel: \"story4\""}})))
@@ -131,10 +136,7 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   expectGolden(second, 3340, "story_playthrough_story3.png");
 
   DemoRun third("story_playthrough_3");
-  third.gameBoot = true;
-  third.frontEnd = true;
-  third.takeNandOf(second);
-  play(third, 2, 3800);
+  playOn(third, second, 2, 3800);
   const std::string log3 = third.text("debugLog.txt");
   EXPECT_TRUE(inOrder(log3, join({continued("story3", "story4"), level("story4"), level("story5"),
                                   {"CGlobalData::LoadLevel: \"story6\""}})))
@@ -143,10 +145,7 @@ TEST(StoryPlaythrough, FromTheBootThroughEveryLevelToTheCreditsWithTheContinueOf
   expectGolden(third, 2910, "story_playthrough_story5.png");
 
   DemoRun fourth("story_playthrough_4");
-  fourth.gameBoot = true;
-  fourth.frontEnd = true;
-  fourth.takeNandOf(third);
-  play(fourth, 3, 3400);
+  playOn(fourth, third, 3, 3400);
   const std::string log4 = fourth.text("debugLog.txt");
   EXPECT_TRUE(inOrder(log4, join({continued("story5", "story6"), level("story6"),
                                   {"gPushMode: \"Credits World\"", "CFMode_World: world \"Credits World\" running", "CGroupFrontEndMenu: menu 0x73436C6F opens",
